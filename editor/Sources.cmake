@@ -1,0 +1,2 @@
+# The editor sources.
+set(QUILLMERE_EDITOR_SOURCES)

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include "engine/ParameterReading.h"
+
+#include <array>
+#include <atomic>
+
+// The instrument: one per plug-in instance or standalone program.
+class QuillmereSynthAudioProcessor : public juce::AudioProcessor
+{
+public:
+    using RawParameter = quillmere::RawParameter;
+
+    QuillmereSynthAudioProcessor();
+    ~QuillmereSynthAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+
+    std::atomic<bool> cpuFriendlyMode { false };
+    std::atomic<bool> resetRequested { false };
+    std::atomic<int> presetLoadCounter { 0 };
+
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+private:
+    RawParameter chordEnabledParameter = nullptr;
+    RawParameter chordTypeParameter = nullptr;
+    std::array<RawParameter, 11> chordNoteParameters {};
+
+    // Chain order: reverb, delay, chorus, flanger, phaser, drive.
+    std::array<RawParameter, 6> effectSwitchParameters {};
+
+    struct EffectSettingParameters
+    {
+        RawParameter reverbType = nullptr, reverbSize = nullptr, reverbDecay = nullptr, reverbMix = nullptr;
+        RawParameter delayTime = nullptr, delayFeedback = nullptr, delayMix = nullptr, delayPingPong = nullptr;
+        RawParameter chorusRate = nullptr, chorusAmount = nullptr, chorusMix = nullptr;
+        RawParameter flangerRate = nullptr, flangerDepth = nullptr, flangerFeedback = nullptr, flangerMix = nullptr;
+        RawParameter phaserRate = nullptr, phaserDepth = nullptr, phaserFeedback = nullptr, phaserMix = nullptr;
+        RawParameter driveAmount = nullptr, driveTone = nullptr, driveMix = nullptr, driveType = nullptr;
+    };
+    EffectSettingParameters effectSettingParameters;
+
+    RawParameter masterOutputParameter = nullptr;
+    RawParameter masterEqEnabledParameter = nullptr;
+
+    struct EqParameters
+    {
+        RawParameter hpFreq = nullptr, lowFreq = nullptr, highFreq = nullptr, lpFreq = nullptr;
+        RawParameter lowGain = nullptr, highGain = nullptr;
+    };
+    EqParameters eqParameters;
+
+    RawParameter sequencerEnabledParameter = nullptr;
+    RawParameter sequencerLengthParameter = nullptr;
+    RawParameter sequencerDirectionParameter = nullptr;
+    RawParameter sequencerRateParameter = nullptr;
+    RawParameter sequencerSwingParameter = nullptr;
+    RawParameter sequencerRootParameter = nullptr;
+    RawParameter sequencerScaleParameter = nullptr;
+    std::array<RawParameter, 16> stepEnabledParameters {};
+    std::array<RawParameter, 16> stepPitchParameters {};
+    std::array<RawParameter, 16> stepOctaveParameters {};
+    std::array<RawParameter, 16> stepVelocityParameters {};
+    std::array<RawParameter, 16> stepGateParameters {};
+
+    int preparedBlockSize = 512;
+    double currentSampleRate = 44100.0;
+
+    RawParameter raw (const juce::String& id) const;
+    void bindParameters();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereSynthAudioProcessor)
+};

@@ -1,0 +1,6 @@
+# The engine's sources: the processor, parameters, synthesiser, voices and effects.
+set(QUILLMERE_ENGINE_SOURCES
+    engine/ChordTypes.cpp
+    engine/ParameterLayout.cpp
+    engine/ParameterTexts.cpp
+    engine/QuillmereSynthAudioProcessor.cpp)

@@ -1,0 +1,2 @@
+# The platform sources.
+set(QUILLMERE_PLATFORM_SOURCES)

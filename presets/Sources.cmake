@@ -1,0 +1,2 @@
+# The presets sources.
+set(QUILLMERE_PRESETS_SOURCES)

@@ -1,0 +1,2 @@
+# The updates sources.
+set(QUILLMERE_UPDATES_SOURCES)
