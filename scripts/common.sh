@@ -10,7 +10,7 @@ QUILLMERE_BUILD_PACKAGES="build-essential cmake pkg-config juce-modules-source
  libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
  libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libgtk-3-dev"
-QUILLMERE_TEST_PACKAGES="libgtest-dev xvfb xauth clang libclang-rt-14-dev"
+QUILLMERE_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev"
 
 # Installs each Debian package that is not installed yet (apt-get update first when the package
 # lists are empty). Uses sudo when not running as root.
