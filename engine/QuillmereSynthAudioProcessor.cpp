@@ -123,15 +123,3 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 }
-
-void QuillmereSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void QuillmereSynthAudioProcessor::setStateInformation (const void*, int)
-{
-}

@@ -38,6 +38,20 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Saved state: every parameter missing from a state takes its default, and older states are
+    // migrated. Both also serve preset application.
+    void fillMissingParameters (juce::ValueTree& tree);
+    void migrateLfoTargets (juce::ValueTree& tree, bool hasLfo1Target);
+
+    // Makes a parsed preset the sound, keeping the window and CPU settings. False, with nothing
+    // changed, for an element that is not a preset.
+    bool applyPresetXml (const juce::XmlElement& preset);
+    juce::String getPresetName() const;
+    juce::String getPresetCategory() const;
+    void setPresetNameAndCategory (const juce::String& category, const juce::String& name);
+    bool isCpuFriendly() const;
+    void setCpuFriendly (bool enabled);
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
 
@@ -95,6 +109,12 @@ private:
 
     RawParameter raw (const juce::String& id) const;
     void bindParameters();
+
+    juce::ValueTree makeIncomingState (const juce::XmlElement& parameterElement) const;
+    void fillMissingParameters (juce::ValueTree& tree, const juce::ValueTree& current);
+    void replaceParameterState (const juce::ValueTree& tree);
+    static bool holdsLfoDestinations (const juce::ValueTree& tree);
+    static double defaultValueOf (const juce::RangedAudioParameter& parameter);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereSynthAudioProcessor)
 };

@@ -3,4 +3,6 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/ChordTypes.cpp
     engine/ParameterLayout.cpp
     engine/ParameterTexts.cpp
-    engine/QuillmereSynthAudioProcessor.cpp)
+    engine/PresetApplication.cpp
+    engine/QuillmereSynthAudioProcessor.cpp
+    engine/SavedState.cpp)

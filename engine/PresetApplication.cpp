@@ -1,0 +1,83 @@
+#include "engine/QuillmereSynthAudioProcessor.h"
+
+#include "engine/StateProperties.h"
+
+namespace props = quillmere::stateProperties;
+
+namespace
+{
+const juce::String presetTag { "QUILLMERE_PRESET" };
+const juce::Identifier presetNameAttribute { "name" };
+const juce::Identifier presetCategoryAttribute { "category" };
+
+const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (const auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+
+    return nullptr;
+}
+} // namespace
+
+bool QuillmereSynthAudioProcessor::applyPresetXml (const juce::XmlElement& preset)
+{
+    if (! preset.getTagName().equalsIgnoreCase (presetTag))
+        return false;
+
+    const auto* parameterElement = findChildIgnoringCase (preset, parameters.state.getType().toString());
+
+    if (parameterElement == nullptr)
+        return false;
+
+    auto tree = makeIncomingState (*parameterElement);
+
+    if (! tree.isValid())
+        return false;
+
+    const auto hasLfo1Target = holdsLfoDestinations (tree);
+    const auto current = parameters.copyState();
+    fillMissingParameters (tree, current);
+    migrateLfoTargets (tree, hasLfo1Target);
+
+    // A sound neither changes nor carries the window and CPU settings of the instrument.
+    for (const auto* property : { &props::uiScale, &props::uiKeyboardVisible, &props::cpuFriendly })
+    {
+        if (current.hasProperty (*property))
+            tree.setProperty (*property, current[*property], nullptr);
+        else
+            tree.removeProperty (*property, nullptr);
+    }
+
+    replaceParameterState (tree);
+    setPresetNameAndCategory (preset.getStringAttribute (presetCategoryAttribute),
+                              preset.getStringAttribute (presetNameAttribute).trim());
+    return true;
+}
+
+juce::String QuillmereSynthAudioProcessor::getPresetName() const
+{
+    return parameters.state[props::presetName].toString();
+}
+
+juce::String QuillmereSynthAudioProcessor::getPresetCategory() const
+{
+    return parameters.state[props::presetCategory].toString();
+}
+
+void QuillmereSynthAudioProcessor::setPresetNameAndCategory (const juce::String& category, const juce::String& name)
+{
+    parameters.state.setProperty (props::presetCategory, category, nullptr);
+    parameters.state.setProperty (props::presetName, name, nullptr);
+}
+
+bool QuillmereSynthAudioProcessor::isCpuFriendly() const
+{
+    return cpuFriendlyMode.load (std::memory_order_relaxed);
+}
+
+void QuillmereSynthAudioProcessor::setCpuFriendly (bool enabled)
+{
+    cpuFriendlyMode.store (enabled, std::memory_order_relaxed);
+    parameters.state.setProperty (props::cpuFriendly, enabled, nullptr);
+}

@@ -1,0 +1,236 @@
+#include "engine/QuillmereSynthAudioProcessor.h"
+
+#include "engine/StateProperties.h"
+#include "presets/SafeXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace props = quillmere::stateProperties;
+
+namespace
+{
+// The framework's binary XML block: magic, little-endian text length, the text, one zero byte.
+constexpr juce::uint32 stateBlockMagic = 0x21324356;
+constexpr int stateBlockHeaderSize = 8;
+
+// Older states kept the filter under these ids, first per oscillator, before that globally.
+constexpr const char* legacyCutoffId = "cutoff";
+constexpr const char* legacyResonanceId = "filter_resonance";
+constexpr const char* legacyModeId = "filter_mode";
+constexpr const char* oscillatorCutoffId = "osc1_filter_cutoff";
+constexpr const char* oscillatorResonanceId = "osc1_filter_resonance";
+constexpr const char* oscillatorModeId = "osc1_filter_mode";
+constexpr const char* masterCutoffId = "master_filter_cutoff";
+constexpr const char* masterResonanceId = "master_filter_resonance";
+constexpr const char* masterModeId = "master_filter_mode";
+
+// Defaults of the legacy filter when a state lacks it: 12 kHz, the float 0.707 widened, and
+// "High Cut 12 dB".
+constexpr double legacyCutoffDefault = 12000.0;
+constexpr float legacyResonanceDefault = 0.707f;
+constexpr int legacyModeDefault = 2;
+
+constexpr const char* lfo1TargetId = "lfo1_target";
+constexpr const char* lfo1DepthId = "lfo1_depth";
+
+struct LegacyLfoAmount
+{
+    const char* id;
+    int target;
+};
+
+// Checked in this order; the first amount that is not negligible becomes LFO 1's destination.
+constexpr LegacyLfoAmount legacyLfoAmounts[] = {
+    { "lfo_master_filter", 1 }, // Filter Cutoff
+    { "lfo_osc1_tune", 4 },     // OSC 1 Detune
+    { "lfo_osc2_tune", 5 },
+    { "lfo_osc3_tune", 6 },
+    { "lfo_osc4_tune", 7 },
+};
+
+constexpr float negligibleLfoAmount = 0.0001f;
+
+// The element of a state block, or null when the block is not one or its text is refused. A length
+// larger than the data is cut to the data.
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int size)
+{
+    if (data == nullptr || size <= stateBlockHeaderSize)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return nullptr;
+
+    return quillmere::parseXmlBytes (bytes + stateBlockHeaderSize,
+                                     (size_t) std::min (length, size - stateBlockHeaderSize));
+}
+
+juce::ValueTree childWithId (const juce::ValueTree& tree, const char* id)
+{
+    return tree.getChildWithProperty (props::parameterId, juce::String (id));
+}
+
+bool hasChildWithId (const juce::ValueTree& tree, const char* id)
+{
+    return childWithId (tree, id).isValid();
+}
+
+// The "value" of a child as stored, or the fallback when there is no such child or no value.
+juce::var storedValue (const juce::ValueTree& tree, const char* id, const juce::var& fallback)
+{
+    return childWithId (tree, id).getProperty (props::parameterValue, fallback);
+}
+
+void setStoredValue (const juce::ValueTree& tree, const char* id, const juce::var& value)
+{
+    if (auto child = childWithId (tree, id); child.isValid())
+        child.setProperty (props::parameterValue, value, nullptr);
+}
+} // namespace
+
+void QuillmereSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QuillmereSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = parseStateBlock (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    auto tree = makeIncomingState (*xml);
+
+    const auto hasMasterFilter = hasChildWithId (tree, masterCutoffId);
+    const auto hasOscillatorFilter = hasChildWithId (tree, oscillatorCutoffId);
+    const auto legacyCutoff = storedValue (tree, legacyCutoffId, legacyCutoffDefault);
+    const auto legacyResonance = storedValue (tree, legacyResonanceId, (double) legacyResonanceDefault);
+    const auto legacyMode = storedValue (tree, legacyModeId, legacyModeDefault);
+    const auto hasLfo1Target = holdsLfoDestinations (tree);
+    const auto oscillatorCutoff = storedValue (tree, oscillatorCutoffId, legacyCutoff);
+    const auto oscillatorResonance = storedValue (tree, oscillatorResonanceId, legacyResonance);
+    const auto oscillatorMode = storedValue (tree, oscillatorModeId, legacyMode);
+
+    fillMissingParameters (tree);
+    migrateLfoTargets (tree, hasLfo1Target);
+
+    if (! hasMasterFilter)
+    {
+        setStoredValue (tree, masterCutoffId, hasOscillatorFilter ? oscillatorCutoff : legacyCutoff);
+        setStoredValue (tree, masterResonanceId, hasOscillatorFilter ? oscillatorResonance : legacyResonance);
+        setStoredValue (tree, masterModeId, hasOscillatorFilter ? oscillatorMode : legacyMode);
+    }
+
+    replaceParameterState (tree);
+    cpuFriendlyMode.store ((bool) tree.getProperty (props::cpuFriendly, false), std::memory_order_relaxed);
+}
+
+void QuillmereSynthAudioProcessor::fillMissingParameters (juce::ValueTree& tree)
+{
+    fillMissingParameters (tree, parameters.copyState());
+}
+
+void QuillmereSynthAudioProcessor::fillMissingParameters (juce::ValueTree& tree, const juce::ValueTree& current)
+{
+    std::set<juce::String> present;
+
+    for (const auto& child : tree)
+        present.insert (child[props::parameterId].toString());
+
+    for (const auto& child : current)
+    {
+        if (! child.hasType (props::parameterType))
+            continue;
+
+        const auto id = child[props::parameterId].toString();
+
+        if (present.count (id) != 0)
+            continue;
+
+        auto copy = child.createCopy();
+
+        if (auto* parameter = parameters.getParameter (id))
+            copy.setProperty (props::parameterValue, defaultValueOf (*parameter), nullptr);
+
+        tree.appendChild (copy, nullptr);
+    }
+}
+
+void QuillmereSynthAudioProcessor::migrateLfoTargets (juce::ValueTree& tree, bool hasLfo1Target)
+{
+    if (hasLfo1Target)
+        return;
+
+    int target = 0;
+    float depth = 0.0f;
+
+    for (const auto& amount : legacyLfoAmounts)
+    {
+        const auto a = (float) storedValue (tree, amount.id, 0);
+
+        if (std::abs (a) > negligibleLfoAmount)
+        {
+            target = amount.target;
+            depth = a;
+            break;
+        }
+    }
+
+    setStoredValue (tree, lfo1TargetId, target);
+    setStoredValue (tree, lfo1DepthId, (double) depth);
+}
+
+bool QuillmereSynthAudioProcessor::holdsLfoDestinations (const juce::ValueTree& tree)
+{
+    return hasChildWithId (tree, lfo1TargetId);
+}
+
+juce::ValueTree QuillmereSynthAudioProcessor::makeIncomingState (const juce::XmlElement& parameterElement) const
+{
+    // Built with the state's own type, so that a tag written in another letter case does not rename
+    // the instrument's state.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (parameterElement), nullptr);
+
+    // A value that is not a finite number would pass every clamp of the framework and of the readers
+    // and poison the voices and effects: it counts as missing. The framework reads every child with
+    // a parameter's id, whatever its type, so every child is looked at.
+    for (auto child : tree)
+    {
+        const auto* value = child.getPropertyPointer (props::parameterValue);
+
+        if (value == nullptr || std::isfinite ((float) *value))
+            continue;
+
+        if (auto* parameter = parameters.getParameter (child[props::parameterId].toString()))
+            child.setProperty (props::parameterValue, defaultValueOf (*parameter), nullptr);
+        else
+            child.removeProperty (props::parameterValue, nullptr);
+    }
+
+    return tree;
+}
+
+void QuillmereSynthAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
+{
+    ++presetLoadCounter;
+    parameters.replaceState (tree);
+    ++presetLoadCounter;
+}
+
+double QuillmereSynthAudioProcessor::defaultValueOf (const juce::RangedAudioParameter& parameter)
+{
+    return (double) parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
