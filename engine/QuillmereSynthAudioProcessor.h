@@ -59,10 +59,17 @@ public:
     std::atomic<bool> resetRequested { false };
     std::atomic<int> presetLoadCounter { 0 };
 
+    // The preset file last loaded or saved, empty after Init: the editor's panels are rebuilt at
+    // every skin change and find it here. Message thread only.
+    juce::File getCurrentPresetFile() const { return currentPresetFile; }
+    void setCurrentPresetFile (const juce::File& file) { currentPresetFile = file; }
+
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
 private:
+    juce::File currentPresetFile;
+
     RawParameter chordEnabledParameter = nullptr;
     RawParameter chordTypeParameter = nullptr;
     std::array<RawParameter, 11> chordNoteParameters {};

@@ -1,0 +1,92 @@
+#include "presets/FactoryPresets.h"
+
+#include "presets/PresetFiles.h"
+#include "presets/SafeWrite.h"
+#include "presets/SafeXml.h"
+
+#if __has_include(<BinaryData.h>)
+ #include <BinaryData.h>
+ #define QUILLMERE_HAS_BINARY_DATA 1
+#else
+ #define QUILLMERE_HAS_BINARY_DATA 0
+#endif
+
+namespace quillmere
+{
+namespace
+{
+// Raised when the factory set changes, so that an update installs the new presets once.
+constexpr int factorySetVersion = 2;
+
+void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset)
+{
+    if (preset.data == nullptr || preset.size == 0)
+        return;
+
+    const auto root = parseXmlBytes (preset.data, preset.size);
+
+    if (root == nullptr || ! isPresetRoot (*root))
+        return;
+
+    const auto category = root->hasAttribute ("category") ? root->getStringAttribute ("category") : juce::String ("Other");
+    const auto name = getPresetNameOf (*root);
+
+    if (name.isEmpty() || ! isPresetCategory (category))
+        return;
+
+    const auto folder = presetsFolder.getChildFile (category);
+    const auto target = getPresetFileFor (folder, name);
+
+    // A factory preset the user saved over keeps the user's version.
+    if (target == juce::File() || target.existsAsFile())
+        return;
+
+    if (! folder.createDirectory().wasOk())
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (preset.data), (int) preset.size);
+    replaceFileWithTextSafely (target, text, LineEnds::lf);
+}
+} // namespace
+
+std::vector<EmbeddedPreset> getEmbeddedFactoryPresets()
+{
+    std::vector<EmbeddedPreset> presets;
+
+   #if QUILLMERE_HAS_BINARY_DATA
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String fileName (BinaryData::originalFilenames[i]);
+
+        if (! hasPresetExtension (fileName))
+            continue;
+
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+        presets.push_back ({ fileName, data, data != nullptr && size > 0 ? (size_t) size : 0 });
+    }
+   #endif
+
+    return presets;
+}
+
+juce::File getFactoryMarkerFile (const juce::File& presetsFolder)
+{
+    return presetsFolder.getChildFile (".factory-presets-v" + juce::String (factorySetVersion));
+}
+
+void installFactoryPresets (const juce::File& presetsFolder, const std::vector<EmbeddedPreset>& presets)
+{
+    const auto marker = getFactoryMarkerFile (presetsFolder);
+
+    if (marker.existsAsFile())
+        return;
+
+    for (const auto& preset : presets)
+        installOne (presetsFolder, preset);
+
+    if (presetsFolder.createDirectory().wasOk())
+        replaceFileWithTextSafely (marker, "Quillmere factory presets v" + juce::String (factorySetVersion) + " installed.\n",
+                                   LineEnds::crlf);
+}
+} // namespace quillmere
