@@ -1,5 +1,8 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
+#include "engine/synth/BasicSound.h"
+#include "engine/voice/BasicVoice.h"
+
 namespace
 {
 juce::String twoDigits (int number)
@@ -13,6 +16,7 @@ QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     bindParameters();
+    addVoices();
 }
 
 QuillmereSynthAudioProcessor::~QuillmereSynthAudioProcessor() = default;
@@ -91,6 +95,75 @@ void QuillmereSynthAudioProcessor::bindParameters()
     }
 }
 
+void QuillmereSynthAudioProcessor::addVoices()
+{
+    OscillatorParameterRefs oscillatorRefs;
+
+    for (int n = 1; n <= 4; ++n)
+    {
+        const auto prefix = "osc" + juce::String (n) + "_";
+        auto& o = oscillatorRefs.oscillators[(size_t) n - 1];
+        o.enabled = raw (prefix + "enabled");
+        o.wave = raw (prefix + "wave");
+        o.octave = raw (prefix + "octave");
+        o.semitone = raw (prefix + "semitone");
+        o.detune = raw (prefix + "detune");
+        o.volume = raw (prefix + "volume");
+        o.pan = raw (prefix + "pan");
+        o.fm = raw (prefix + "fm");
+        o.unison = raw (prefix + "unison");
+    }
+
+    const UnisonParameterRefs unisonRefs { raw ("unison_enabled"), raw ("unison_voices"), raw ("unison_detune"),
+                                           raw ("unison_spread"), raw ("unison_mix") };
+
+    // The first LFO's enable, waveform and rate carry no number in their ids.
+    LfoParameterRefs lfoRefs;
+
+    for (int k = 1; k <= 3; ++k)
+    {
+        const auto number = juce::String (k);
+        const auto settings = k == 1 ? juce::String ("lfo_") : "lfo" + number + "_";
+        auto& l = lfoRefs.lfos[(size_t) k - 1];
+        l.enabled = raw (settings + "enabled");
+        l.wave = raw (settings + "wave");
+        l.rate = raw (settings + "rate");
+        l.target = raw ("lfo" + number + "_target");
+        l.depth = raw ("lfo" + number + "_depth");
+    }
+
+    FilterParameterRefs filterRefs;
+    filterRefs.enabled = raw ("master_filter_enabled");
+    filterRefs.cutoff = raw ("master_filter_cutoff");
+    filterRefs.resonance = raw ("master_filter_resonance");
+    filterRefs.mode = raw ("master_filter_mode");
+    filterRefs.attack = raw ("master_filter_attack");
+    filterRefs.decay = raw ("master_filter_decay");
+    filterRefs.sustain = raw ("master_filter_sustain");
+    filterRefs.release = raw ("master_filter_release");
+    filterRefs.envAmount = raw ("master_filter_env_amount");
+    filterRefs.drive = raw ("master_filter_drive");
+    filterRefs.character = raw ("master_filter_character");
+    filterRefs.envAnalog = raw ("master_filter_env_analog");
+    filterRefs.keytrack = raw ("master_filter_keytrack");
+    filterRefs.velocity = raw ("master_filter_velocity");
+
+    const AmpEnvelopeParameterRefs ampRefs { raw ("master_amp_attack"), raw ("master_amp_decay"),
+                                             raw ("master_amp_sustain"), raw ("master_amp_release"),
+                                             raw ("master_amp_env_analog") };
+    const PerformanceParameterRefs performanceRefs { raw ("pitch_bend_range"), raw ("mod_wheel_target"),
+                                                     raw ("mod_wheel_amount"), raw ("glide_time") };
+    const DriftParameterRefs driftRefs { raw ("drift_enabled"), raw ("drift_amount") };
+
+    for (int index = 0; index < QuillmereSynthesiser::maxVoices; ++index)
+        synth.addVoice (new BasicVoice (oscillatorRefs, unisonRefs, lfoRefs, filterRefs, ampRefs, performanceRefs,
+                                        &synth.performanceState, driftRefs, index, &cpuFriendlyMode,
+                                        &presetLoadCounter));
+
+    synth.addSound (new BasicSound());
+    synth.playModeParameter = raw ("play_mode");
+}
+
 const juce::String QuillmereSynthAudioProcessor::getName() const { return "Quillmere"; }
 double QuillmereSynthAudioProcessor::getTailLengthSeconds() const { return 20.0; }
 bool QuillmereSynthAudioProcessor::acceptsMidi() const { return true; }
@@ -111,15 +184,25 @@ bool QuillmereSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& la
 void QuillmereSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate;
+    outputPeakDb.store (-100.0f);
+    outputClipped.store (false);
+
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<BasicVoice*> (synth.getVoice (i)))
+            voice->prepareVoice (sampleRate, samplesPerBlock);
+
     preparedBlockSize = samplesPerBlock > 0 ? samplesPerBlock : 512;
+
+    blockMidi.ensureSize (blockMidiCapacityBytes);
+
+    synth.allNotesOff (0, false);
+
+    masterGain.reset (sampleRate, 0.02);
+    masterGain.setCurrentAndTargetValue (1.0f);
 }
 
 void QuillmereSynthAudioProcessor::releaseResources()
 {
-}
-
-void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
 }

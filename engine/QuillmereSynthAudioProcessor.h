@@ -4,6 +4,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include "engine/ParameterReading.h"
+#include "engine/ScopeRingBuffer.h"
+#include "engine/synth/QuillmereSynthesiser.h"
 
 #include <array>
 #include <atomic>
@@ -55,9 +57,26 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
 
+    // Display taps and requests shared with the editor without locks. The exchanges and the peak's
+    // compare-and-swap are sequentially consistent; every other access is a relaxed load or store.
+    std::atomic<int> pendingPitchWheel { -1 }; // 0..16383, -1 = nothing pending
+    std::atomic<int> pendingModWheel { -1 };   // 0..127, -1 = nothing pending
+    std::atomic<float> pitchWheelValue { 0.0f };
+    std::atomic<float> modWheelValue { 0.0f };
+    std::atomic<float> outputPeakDb { -100.0f };
+    std::atomic<bool> outputClipped { false };
+    ScopeRingBuffer scopeRing;    // the voices' output, before the effects
+    ScopeRingBuffer analyserRing; // the final output
+    std::atomic<float> lowestNoteFrequency { 0.0f };
+
     std::atomic<bool> cpuFriendlyMode { false };
     std::atomic<bool> resetRequested { false };
     std::atomic<int> presetLoadCounter { 0 };
+
+    QuillmereSynthesiser synth;
+
+    // The MIDI of the latest block as the synthesiser received it.
+    const juce::MidiBuffer& getBlockMidi() const noexcept { return blockMidi; }
 
     // The preset file last loaded or saved, empty after Init: the editor's panels are rebuilt at
     // every skin change and find it here. Message thread only.
@@ -111,11 +130,18 @@ private:
     std::array<RawParameter, 16> stepVelocityParameters {};
     std::array<RawParameter, 16> stepGateParameters {};
 
+    // The block's MIDI is gathered here rather than in the host's buffer, so that events added by
+    // the keyboard, the wheels, the sequencer and chord mode find room reserved in prepareToPlay.
+    juce::MidiBuffer blockMidi;
+    static constexpr size_t blockMidiCapacityBytes = 8192;
+
     int preparedBlockSize = 512;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
     double currentSampleRate = 44100.0;
 
     RawParameter raw (const juce::String& id) const;
     void bindParameters();
+    void addVoices();
 
     juce::ValueTree makeIncomingState (const juce::XmlElement& parameterElement) const;
     void fillMissingParameters (juce::ValueTree& tree, const juce::ValueTree& current);

@@ -4,5 +4,10 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/ParameterLayout.cpp
     engine/ParameterTexts.cpp
     engine/PresetApplication.cpp
+    engine/ProcessBlock.cpp
     engine/QuillmereSynthAudioProcessor.cpp
-    engine/SavedState.cpp)
+    engine/SavedState.cpp
+    engine/synth/QuillmereSynthesiser.cpp
+    engine/voice/AnalogEnvelope.cpp
+    engine/voice/BasicVoice.cpp
+    engine/voice/OscillatorBank.cpp)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// An ADSR envelope that runs either as the framework's linear envelope or in an "analog" mode of
+// exponential segments. The mode is chosen at each noteOn from the latest setParameters call.
+class AnalogEnvelope
+{
+public:
+    AnalogEnvelope() = default;
+
+    // Also works the framework envelope's linear rates out again for the new rate: its own
+    // setSampleRate keeps the rates of the old one, which would stretch or shrink every time.
+    void setSampleRate (double newSampleRate) noexcept;
+
+    // Seconds for the times, 0..1 for the sustain. Called at every render call and note start; a
+    // change during a release reaches the linear envelope at the next noteOn, while the analog
+    // coefficients always follow at once.
+    void setParameters (float attack, float decay, float sustain, float release, bool analog) noexcept;
+
+    void noteOn() noexcept;
+    void noteOff() noexcept;
+    float getNextSample() noexcept;
+    bool isActive() const noexcept;
+    void reset() noexcept;
+
+    bool isAnalogActive() const noexcept { return analogActive; }
+
+private:
+    enum class AnalogState { idle, attack, decay, sustain, release };
+
+    void updateAnalogCoefficients() noexcept;
+
+    juce::ADSR linear;
+
+    float cachedAttack = -1.0f, cachedDecay = -1.0f, cachedSustain = -1.0f, cachedRelease = -1.0f;
+    double sampleRate = 44100.0;
+    float level = 0.0f;
+    float attackCoefficient = 1.0f;
+    float decayCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    AnalogState analogState = AnalogState::idle;
+    bool analogActive = false;
+    bool analogRequested = false;
+    bool released = false;
+    bool parametersPending = false;
+};

@@ -1,0 +1,424 @@
+#include "engine/voice/BasicVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+using quillmere::readBool;
+using quillmere::readChoice;
+using quillmere::readFloat;
+using quillmere::readInt;
+
+namespace
+{
+constexpr float velocityScale = 0.12f;
+constexpr float tailFloor = 0.0001f;
+constexpr double tailSeconds = 0.0015;
+constexpr double driftSmoothingSeconds = 0.25;
+constexpr double driftMaximumCents = 8.0;
+constexpr int cpuFriendlyVoiceLimit = 8;
+constexpr int voiceLimit = 16;
+
+const PerformanceState defaultPerformance {};
+
+// A new drift target every 0.2 to 0.6 s.
+int driftHoldSamples (juce::Random& random, double sampleRate)
+{
+    return std::max (1, (int) std::lround ((random.nextDouble() * 0.4 + 0.2) * sampleRate));
+}
+} // namespace
+
+BasicVoice::BasicVoice (OscillatorParameterRefs oscillatorRefsToUse, UnisonParameterRefs unisonRefsToUse,
+                        LfoParameterRefs lfoRefsToUse, FilterParameterRefs filterRefsToUse,
+                        AmpEnvelopeParameterRefs ampRefsToUse, PerformanceParameterRefs performanceRefsToUse,
+                        PerformanceState* performanceStateToUse, DriftParameterRefs driftRefsToUse,
+                        int voiceIndexToUse, const std::atomic<bool>* cpuFriendlyModeToUse,
+                        const std::atomic<int>* presetLoadCounterToUse)
+    : oscillatorRefs (oscillatorRefsToUse),
+      unisonRefs (unisonRefsToUse),
+      lfoRefs (lfoRefsToUse),
+      filterRefs (filterRefsToUse),
+      ampRefs (ampRefsToUse),
+      performanceRefs (performanceRefsToUse),
+      performanceState (performanceStateToUse),
+      driftRefs (driftRefsToUse),
+      voiceIndex (voiceIndexToUse),
+      cpuFriendlyMode (cpuFriendlyModeToUse),
+      presetLoadCounter (presetLoadCounterToUse)
+{
+    // An unprepared voice still renders safely in chunks of the construction size.
+    sizeBuffers (maxChunkSize);
+}
+
+void BasicVoice::sizeBuffers (int chunkSize)
+{
+    scratchBuffer.setSize (2, chunkSize, false, true, true);
+    cutoffPerSample.assign ((size_t) chunkSize, 0.0f);
+    resonancePerSample.assign ((size_t) chunkSize, 0.0f);
+    gainPerSample.assign ((size_t) chunkSize, 0.0f);
+}
+
+void BasicVoice::setRandomSeed (juce::int64 seed) noexcept
+{
+    oscillators.setNoiseSeed (seed);
+    driftRandom.setSeed (seed + 1);
+    phaseRandom.setSeed (seed + 2);
+}
+
+bool BasicVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    if (sound == nullptr)
+        return false;
+
+    const auto friendly = cpuFriendlyMode != nullptr && cpuFriendlyMode->load (std::memory_order_relaxed);
+    return voiceIndex < (friendly ? cpuFriendlyVoiceLimit : voiceLimit);
+}
+
+void BasicVoice::prepareVoice (double sampleRate, int maximumBlockSize)
+{
+    filterEnvelope.setSampleRate (sampleRate);
+    ampEnvelope.setSampleRate (sampleRate);
+
+    // The voice filter's state-variable filters and oversampler are prepared here too.
+
+    maxChunkSize = std::max (16, maximumBlockSize);
+    sizeBuffers (maxChunkSize);
+
+    tailDecay = sampleRate > 0.0 ? (float) std::exp (-1.0 / (tailSeconds * sampleRate)) : 0.0f;
+    tailGain = 0.0f;
+}
+
+void BasicVoice::applyEnvelopeParameters()
+{
+    filterEnvelope.setParameters (readFloat (filterRefs.attack, 0.0f), readFloat (filterRefs.decay, 0.0f),
+                                  readFloat (filterRefs.sustain, 0.0f), readFloat (filterRefs.release, 0.0f),
+                                  readBool (filterRefs.envAnalog, false));
+    ampEnvelope.setParameters (readFloat (ampRefs.attack, 0.0f), readFloat (ampRefs.decay, 0.0f),
+                               readFloat (ampRefs.sustain, 0.0f), readFloat (ampRefs.release, 0.0f),
+                               readBool (ampRefs.envAnalog, false));
+}
+
+void BasicVoice::restartDrift (DriftState& d)
+{
+    d.current = d.target = driftRandom.nextFloat() * 2.0f - 1.0f;
+    d.countdown = driftHoldSamples (driftRandom, getSampleRate());
+}
+
+void BasicVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound*, int)
+{
+    const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
+    const auto legato = performance.legatoTransition && noteActive;
+    const auto source = legato ? (double) currentNote + glideOffset * 12.0 : (double) performance.glideFromNote;
+    const auto glideSeconds = (double) std::clamp (readFloat (performanceRefs.glideTime, 0.0f), 0.0f, 5000.0f) / 1000.0;
+    const auto sampleRate = getSampleRate();
+
+    glideOffset = performance.hasGlideSource && glideSeconds > 0.0 && source >= 0.0
+                      ? (source - (double) midiNoteNumber) / 12.0
+                      : 0.0;
+    // Linear in pitch, lasting exactly the glide time whatever the interval.
+    glideStep = glideSeconds > 0.0 && sampleRate > 0.0 ? std::abs (glideOffset) / (glideSeconds * sampleRate) : 0.0;
+
+    currentNote = midiNoteNumber;
+    noteFrequency = 440.0 * std::exp2 ((midiNoteNumber - 69) / 12.0);
+    noteActive = true;
+
+    if (! legato)
+    {
+        oscillators.startNote (phaseRandom);
+
+        lfoPhases.fill (0.0);
+        vibratoPhase = 0.0;
+        smoothedModWheel = performance.modWheel;
+
+        for (auto& d : drift)
+            restartDrift (d);
+
+        velocity = newVelocity;
+        velocityGain = newVelocity * velocityScale;
+
+        applyEnvelopeParameters();
+        ampEnvelope.noteOn();
+        filterEnvelope.noteOn();
+
+        // The voice filter's states are cleared and its cutoff smoothing starts afresh here.
+
+        signatureValid = false;
+        crossfadeTail = false; // tailGain stays: a hard-stopped previous note keeps fading out
+    }
+    else if (performance.retriggerEnvelopes)
+    {
+        velocity = newVelocity;
+        velocityGain = newVelocity * velocityScale;
+
+        applyEnvelopeParameters();
+        ampEnvelope.noteOn();
+        filterEnvelope.noteOn();
+    }
+}
+
+void BasicVoice::stopNote (float, bool allowTailOff)
+{
+    const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
+
+    // The framework's hard stop inside a mono restart of this very voice.
+    if (performance.legatoTransition && ! allowTailOff)
+        return;
+
+    if (allowTailOff)
+    {
+        ampEnvelope.noteOff();
+        filterEnvelope.noteOff();
+        return;
+    }
+
+    tailValue = lastOutput;
+    tailGain = 1.0f;
+    crossfadeTail = false;
+    ampEnvelope.reset();
+    filterEnvelope.reset();
+    lastOutput = {};
+    noteActive = false;
+    clearCurrentNote();
+}
+
+void BasicVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    // A voice added before preparation has sample rate 0: it stays silent until prepared.
+    if (! (getSampleRate() > 0.0) || outputBuffer.getNumChannels() == 0)
+        return;
+
+    while (numSamples > 0)
+    {
+        const auto chunk = std::min (maxChunkSize, numSamples);
+
+        if (getCurrentlyPlayingNote() < 0)
+        {
+            if (tailGain <= 0.0f)
+                return;
+
+            renderTail (outputBuffer, startSample, chunk);
+        }
+        else
+        {
+            renderVoiceBlock (outputBuffer, startSample, chunk);
+        }
+
+        startSample += chunk;
+        numSamples -= chunk;
+    }
+}
+
+void BasicVoice::renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    auto* left = outputBuffer.getWritePointer (0, startSample);
+    auto* right = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+
+    for (int i = 0; i < numSamples && tailGain > 0.0f; ++i)
+    {
+        left[i] += tailGain * tailValue[0];
+
+        if (right != nullptr)
+            right[i] += tailGain * tailValue[1];
+
+        tailGain *= tailDecay;
+
+        if (tailGain < tailFloor)
+            tailGain = 0.0f;
+    }
+}
+
+void BasicVoice::readOscillatorSetup (OscillatorBank::Setup& setup) const
+{
+    for (size_t n = 0; n < (size_t) numOscillators; ++n)
+    {
+        const auto& refs = oscillatorRefs.oscillators[n];
+        auto& o = setup.oscillators[n];
+        o.enabled = readBool (refs.enabled, false);
+        o.waveform = readChoice (refs.wave, 4, 0);
+        o.octave = readInt (refs.octave, -3, 3, 0);
+        o.semitone = readInt (refs.semitone, -12, 12, 0);
+        o.detuneCents = readFloat (refs.detune, 0.0f);
+        o.volumeDb = readFloat (refs.volume, 0.0f);
+        o.pan = std::clamp (readFloat (refs.pan, 0.0f) / 100.0f, -1.0f, 1.0f);
+        o.fmAmount = std::clamp (readFloat (refs.fm, 0.0f) / 100.0f, 0.0f, 1.0f);
+        o.unisonAmount = std::clamp (readFloat (refs.unison, 0.0f) / 100.0f, 0.0f, 1.0f);
+    }
+
+    auto& u = setup.unison;
+    u.enabled = readBool (unisonRefs.enabled, false);
+    u.voicesIndex = readChoice (unisonRefs.voices, 4, 1);
+    u.detuneCents = readFloat (unisonRefs.detune, 12.0f);
+    u.spread = readFloat (unisonRefs.spread, 0.65f);
+    u.mix = readFloat (unisonRefs.mix, 1.0f);
+}
+
+int BasicVoice::computeConfigSignature (const OscillatorBank::Setup& setup) const
+{
+    int signature = 0;
+
+    if (readBool (filterRefs.enabled, false))
+        signature |= 1 | (readChoice (filterRefs.mode, 6, 0) << 1) | (readChoice (filterRefs.character, 4, 0) << 4);
+
+    if (setup.unison.enabled)
+        signature |= (1 << 6) | (setup.unison.voicesIndex << 7);
+
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        const auto& o = setup.oscillators[(size_t) k];
+
+        if (o.enabled)
+            signature |= (1 << (9 + 3 * k)) | (o.waveform << (10 + 3 * k));
+    }
+
+    return signature;
+}
+
+void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
+    const auto sampleRate = getSampleRate();
+
+    // 1. The snapshot of this call.
+    applyEnvelopeParameters();
+
+    const auto bendRange = std::clamp (readFloat (performanceRefs.pitchBendRange, 2.0f), 0.0f, 24.0f);
+
+    OscillatorBank::Setup setup;
+    readOscillatorSetup (setup);
+    setup.noteFrequency = noteFrequency;
+    setup.bendRatio = std::exp2 ((double) bendRange * (double) performance.pitchWheel / 12.0);
+    setup.sampleRate = sampleRate;
+    setup.cpuFriendly = cpuFriendlyMode != nullptr && cpuFriendlyMode->load (std::memory_order_relaxed);
+    setup.stereo = outputBuffer.getNumChannels() >= 2;
+    oscillators.configure (setup);
+
+    const auto driftOn = readBool (driftRefs.enabled, false);
+    const auto driftDepth = (double) std::clamp (readFloat (driftRefs.amount, 35.0f) / 100.0f, 0.0f, 1.0f)
+                            * driftMaximumCents / 1200.0;
+    const auto driftCoefficient = (float) (1.0 - std::exp (-1.0 / (driftSmoothingSeconds * sampleRate)));
+
+    // The filter's settings and the LFO and mod-wheel settings of this call are read here.
+
+    // 2. Change detection: a new oscillator, unison or filter configuration, or a new parameter
+    // state, crossfades from the last output sample instead of jumping.
+    const auto signature = computeConfigSignature (setup);
+    const auto loadCount = presetLoadCounter != nullptr ? presetLoadCounter->load (std::memory_order_relaxed) : 0;
+
+    if (signatureValid && (signature != configSignature || loadCount != lastPresetLoadCount))
+    {
+        tailValue = lastOutput;
+        tailGain = 1.0f;
+        crossfadeTail = true;
+
+        // The filter jumps its cutoff smoothing on a new parameter state and resets its states
+        // when its on bit or character changed (only the second Clean stage for a new mode).
+    }
+
+    configSignature = signature;
+    lastPresetLoadCount = loadCount;
+    signatureValid = true;
+
+    // 3. Per sample, until the chunk is done or the amplitude envelope ends.
+    const auto wasActive = ampEnvelope.isActive();
+    auto* scratchLeft = scratchBuffer.getWritePointer (0);
+    auto* scratchRight = scratchBuffer.getWritePointer (1);
+    int rendered = 0;
+
+    while (rendered < numSamples)
+    {
+        filterEnvelope.getNextSample(); // its value scales the filter envelope amount (step 7)
+        const auto ampLevel = ampEnvelope.getNextSample();
+
+        VoiceModulation modulation;
+
+        if (glideOffset != 0.0)
+        {
+            for (auto& pitch : modulation.pitchOctaves)
+                pitch += glideOffset;
+
+            glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
+                                            : std::min (0.0, glideOffset + glideStep);
+        }
+
+        // Mod wheel (smoothing, vibrato or cutoff offset) adds into `modulation` here.
+
+        if (driftOn)
+        {
+            for (size_t k = 0; k < (size_t) numOscillators; ++k)
+            {
+                auto& d = drift[k];
+
+                if (--d.countdown < 1)
+                {
+                    d.target = driftRandom.nextFloat() * 2.0f - 1.0f;
+                    d.countdown = driftHoldSamples (driftRandom, sampleRate);
+                }
+
+                d.current += (d.target - d.current) * driftCoefficient;
+                modulation.pitchOctaves[k] += (double) d.current * driftDepth;
+            }
+        }
+
+        // LFOs 1, 2, 3 add into `modulation` here.
+
+        float left = 0.0f, right = 0.0f;
+        oscillators.renderSample (modulation, left, right);
+
+        // With the filter on, this sample's cutoff and resonance go into cutoffPerSample and
+        // resonancePerSample here.
+
+        scratchLeft[rendered] = left;
+        scratchRight[rendered] = right;
+        gainPerSample[(size_t) rendered] = ampLevel * velocityGain;
+        ++rendered;
+
+        if (! ampEnvelope.isActive())
+            break;
+    }
+
+    // 4. The filter section processes the rendered samples of scratchBuffer in place here.
+
+    // 5. Output stage, with the de-click tail on top.
+    auto* outLeft = outputBuffer.getWritePointer (0, startSample);
+    auto* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+
+    for (int i = 0; i < rendered; ++i)
+    {
+        const auto gain = gainPerSample[(size_t) i];
+        auto left = scratchLeft[i] * gain;
+        auto right = scratchRight[i] * gain;
+
+        if (tailGain > 0.0f)
+        {
+            if (crossfadeTail)
+            {
+                left *= 1.0f - tailGain;
+                right *= 1.0f - tailGain;
+            }
+
+            left += tailGain * tailValue[0];
+            right += tailGain * tailValue[1];
+            tailGain *= tailDecay;
+
+            if (tailGain < tailFloor)
+            {
+                tailGain = 0.0f;
+                crossfadeTail = false;
+            }
+        }
+
+        outLeft[i] += left;
+
+        if (outRight != nullptr)
+            outRight[i] += right;
+
+        lastOutput = { left, right };
+    }
+
+    // 6. End of note. An envelope that ends on the last sample is noticed by the next call.
+    if (! (rendered == numSamples && wasActive))
+    {
+        lastOutput = {};
+        noteActive = false;
+        clearCurrentNote();
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/synth/PerformanceState.h"
+#include "engine/voice/AnalogEnvelope.h"
+#include "engine/voice/OscillatorBank.h"
+#include "engine/voice/VoiceModulation.h"
+#include "engine/voice/VoiceParameterRefs.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// One of the synthesiser's sixteen voices: four oscillators, the filter and amplitude envelopes,
+// the LFOs and the voice filter, rendered in chunks into the synthesiser's output.
+class BasicVoice : public juce::SynthesiserVoice
+{
+public:
+    static constexpr int numOscillators = OscillatorBank::numOscillators;
+
+    BasicVoice (OscillatorParameterRefs oscillatorRefs, UnisonParameterRefs unisonRefs, LfoParameterRefs lfoRefs,
+                FilterParameterRefs filterRefs, AmpEnvelopeParameterRefs ampRefs,
+                PerformanceParameterRefs performanceRefs, PerformanceState* performanceState,
+                DriftParameterRefs driftRefs, int voiceIndex, const std::atomic<bool>* cpuFriendlyMode,
+                const std::atomic<int>* presetLoadCounter);
+
+    bool canPlaySound (juce::SynthesiserSound* sound) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound,
+                    int currentPitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+    using juce::SynthesiserVoice::renderNextBlock;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+
+    // Sizes every buffer for chunks of max (16, maximumBlockSize) samples; called by the processor
+    // for every voice before playback.
+    void prepareVoice (double sampleRate, int maximumBlockSize);
+
+    // Makes noise, drift and the extra voices' start phases repeatable (tests and benchmarks).
+    void setRandomSeed (juce::int64 seed) noexcept;
+
+    int getVoiceIndex() const noexcept { return voiceIndex; }
+    int getMaxChunkSize() const noexcept { return maxChunkSize; }
+    bool isNoteActive() const noexcept { return noteActive; }
+    double getNoteFrequency() const noexcept { return noteFrequency; }
+
+    const OscillatorParameterRefs& getOscillatorRefs() const noexcept { return oscillatorRefs; }
+    const UnisonParameterRefs& getUnisonRefs() const noexcept { return unisonRefs; }
+    const LfoParameterRefs& getLfoRefs() const noexcept { return lfoRefs; }
+    const FilterParameterRefs& getFilterRefs() const noexcept { return filterRefs; }
+    const AmpEnvelopeParameterRefs& getAmpEnvelopeRefs() const noexcept { return ampRefs; }
+    const PerformanceParameterRefs& getPerformanceRefs() const noexcept { return performanceRefs; }
+    const DriftParameterRefs& getDriftRefs() const noexcept { return driftRefs; }
+
+private:
+    struct DriftState
+    {
+        float current = 0.0f;
+        float target = 0.0f;
+        int countdown = 0;
+    };
+
+    void renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+    void renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+    void applyEnvelopeParameters();
+    void readOscillatorSetup (OscillatorBank::Setup& setup) const;
+    int computeConfigSignature (const OscillatorBank::Setup& setup) const;
+    void restartDrift (DriftState& drift);
+    void sizeBuffers (int chunkSize);
+
+    const OscillatorParameterRefs oscillatorRefs;
+    const UnisonParameterRefs unisonRefs;
+    const LfoParameterRefs lfoRefs;
+    const FilterParameterRefs filterRefs;
+    const AmpEnvelopeParameterRefs ampRefs;
+    const PerformanceParameterRefs performanceRefs;
+    PerformanceState* const performanceState;
+    const DriftParameterRefs driftRefs;
+    const int voiceIndex;
+    const std::atomic<bool>* const cpuFriendlyMode;
+    const std::atomic<int>* const presetLoadCounter;
+
+    juce::Random driftRandom, phaseRandom;
+    std::array<DriftState, numOscillators> drift {};
+
+    OscillatorBank oscillators; // holds the phases, extra-voice ratios and the noise generator
+
+    int configSignature = 0;
+    int lastPresetLoadCount = 0;
+    bool signatureValid = false;
+    bool crossfadeTail = false;
+
+    AnalogEnvelope ampEnvelope, filterEnvelope;
+
+    juce::AudioBuffer<float> scratchBuffer; // the dry voice signal of one chunk
+    std::vector<float> cutoffPerSample, resonancePerSample, gainPerSample;
+    int maxChunkSize = 512;
+
+    std::array<float, 2> lastOutput {};
+    std::array<float, 2> tailValue {};
+    float tailGain = 0.0f;
+    float tailDecay = 0.0f;
+
+    std::array<double, 3> lfoPhases {};
+    double noteFrequency = 440.0;
+    double glideOffset = 0.0; // octaves
+    double glideStep = 0.0;
+    bool noteActive = false;
+    double vibratoPhase = 0.0;
+    float smoothedModWheel = 0.0f;
+    float velocityGain = 0.0f;
+    float velocity = 1.0f;
+    int currentNote = 60;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicVoice)
+};

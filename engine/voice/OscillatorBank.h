@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/voice/VoiceModulation.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+enum class OscillatorWaveform
+{
+    sine = 0,
+    square = 1,
+    saw = 2,
+    whiteNoise = 3
+};
+
+// One oscillator's settings as read from its parameters for one render call.
+struct OscillatorSnapshot
+{
+    bool enabled = false;
+    int waveform = 0;
+    int octave = 0;
+    int semitone = 0;
+    float detuneCents = 0.0f;
+    float volumeDb = 0.0f;
+    float pan = 0.0f;          // -1 .. 1
+    float fmAmount = 0.0f;     // 0 .. 1
+    float unisonAmount = 0.0f; // 0 .. 1
+};
+
+// The global unison stack's settings as read for one render call.
+struct UnisonSnapshot
+{
+    bool enabled = false;
+    int voicesIndex = 1; // 0..3 for 2, 4, 8, 16 voices
+    float detuneCents = 12.0f;
+    float spread = 0.65f;
+    float mix = 1.0f;
+};
+
+// The four oscillators of one voice: band-limited sine, square and saw and white noise, each with
+// its own tuning, level, pan and self-FM, a place in the global unison stack and up to six extra
+// thickening voices of its own. `configure` works out everything that holds for a render call;
+// `renderSample` then gives one dry stereo sample at a time.
+class OscillatorBank
+{
+public:
+    static constexpr int numOscillators = 4;
+    static constexpr int maxStackVoices = 16;
+    static constexpr int numExtraVoices = 6;
+
+    struct Setup
+    {
+        std::array<OscillatorSnapshot, numOscillators> oscillators {};
+        UnisonSnapshot unison {};
+        double noteFrequency = 440.0; // Hz
+        double bendRatio = 1.0;
+        double sampleRate = 44100.0;
+        bool cpuFriendly = false;
+        bool stereo = true;
+    };
+
+    void configure (const Setup& setup) noexcept;
+
+    // A full note start: stack and centre phases at 0, every extra-voice phase random.
+    void startNote (juce::Random& phaseRandom) noexcept;
+
+    // Adds nothing for disabled oscillators and leaves their phases alone. With a mono setup only
+    // `left` carries the sum.
+    void renderSample (const VoiceModulation& modulation, float& left, float& right) noexcept;
+
+    void setNoiseSeed (juce::int64 seed) noexcept { noiseRandom.setSeed (seed); }
+    int getEnabledCount() const noexcept { return numEnabled; }
+
+    static double oscillatorBaseFrequency (double noteFrequency, double bendRatio, int octave, int semitone,
+                                           float detuneCents, double sampleRate) noexcept;
+    static double polyBlep (double t, double dt) noexcept;
+
+    // The pan law of the stack positions, the extra voices and the oscillator pan: the near side
+    // stays at unity and the far side falls linearly.
+    static void balanceGains (float position, float& left, float& right) noexcept;
+
+private:
+    // Phases and extra-voice ratios: the part that lives from note to note.
+    struct OscillatorState
+    {
+        std::array<double, maxStackVoices> stackPhase {};
+        std::array<double, numExtraVoices> extraPhase {};
+        std::array<double, numExtraVoices> extraRatio {};
+        double centrePhase = 0.0;
+        float ratioAmount = -1.0f; // the unison amount extraRatio was made for
+    };
+
+    // What one render call fixes, plus the extra voices' increments and gains for the latest
+    // amount (recomputed when the amount moves within the call).
+    struct OscillatorSetup
+    {
+        OscillatorWaveform waveform = OscillatorWaveform::sine;
+        double frequency = 440.0;
+        double centreIncrement = 0.01;
+        std::array<double, maxStackVoices> stackIncrement {};
+        float gain = 1.0f;
+        float pan = 0.0f;
+        float fmAmount = 0.0f;
+        float unisonAmount = 0.0f;
+
+        float extraAmount = -1.0f;
+        float extraNorm = 1.0f;
+        std::array<double, numExtraVoices> extraIncrement {};
+        std::array<float, numExtraVoices> extraGainLeft {};
+        std::array<float, numExtraVoices> extraGainRight {};
+    };
+
+    template <OscillatorWaveform waveform, bool withFm>
+    void renderOscillator (int index, double multiplier, double fmIndex, float unisonAmount,
+                           float& left, float& right) noexcept;
+
+    void updateExtraVoices (int index, float amount) noexcept;
+
+    std::array<OscillatorState, numOscillators> state {};
+    std::array<OscillatorSetup, numOscillators> setup {};
+
+    std::array<int, numOscillators> enabledIndices {};
+    int numEnabled = 0;
+
+    int stackCount = 1;
+    bool useCentre = false;   // unison on with more than one voice: the plain oscillator runs too
+    bool stackActive = true;  // false when the unison mix is 0: only the centre is heard
+    float unisonMix = 1.0f;
+    std::array<float, maxStackVoices> stackGainLeft {};  // balance gain / count
+    std::array<float, maxStackVoices> stackGainRight {};
+
+    std::array<int, numExtraVoices> usedExtraSlots {};
+    int numUsedExtra = numExtraVoices;
+    float extraPowerFactor = 6.0f;
+
+    double sampleRate = 44100.0;
+    bool stereo = true;
+
+    juce::Random noiseRandom;
+};

@@ -1,0 +1,198 @@
+#include "engine/voice/OscillatorBank.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmere::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double fullVoice = 0.12; // velocity 1 at envelope level 1
+constexpr int highNote = 100;      // 2637 Hz: a few cents apart is many analysis bins apart
+const double highFrequency = 440.0 * std::pow (2.0, (highNote - 69) / 12.0);
+
+double cents (double c)
+{
+    return highFrequency * std::pow (2.0, c / 1200.0);
+}
+
+// One second of a high sine note after the attack, with the given parameters.
+juce::AudioBuffer<float> renderHighNote (std::initializer_list<std::pair<const char*, float>> settings,
+                                         bool cpuFriendly = false)
+{
+    ProcessorHarness h (rate);
+    h.useDrySingleOscillator();
+    h.processor().cpuFriendlyMode = cpuFriendly;
+
+    for (const auto& [id, value] : settings)
+        h.setParameter (id, value);
+
+    h.noteOn (highNote);
+    h.render (4800);
+    return h.render ((int) rate);
+}
+
+double amplitudeAt (const juce::AudioBuffer<float>& out, int channel, double frequency)
+{
+    return toneAmplitude (out, channel, 0, out.getNumSamples(), frequency, rate);
+}
+} // namespace
+
+TEST (OscillatorLevels, PeakOfOneSawAndLevelDivision)
+{
+    struct Case
+    {
+        int enabled;
+        float volumeDb, velocity;
+        double expectedPeak;
+    };
+
+    const Case cases[] = {
+        { 1, 0.0f, 1.0f, fullVoice },          { 2, 0.0f, 1.0f, fullVoice },
+        { 4, 0.0f, 1.0f, fullVoice },          { 1, -6.0f, 1.0f, fullVoice * 0.501187 },
+        { 1, 0.0f, 0.5f, fullVoice * 0.5 },    { 1, -60.0f, 1.0f, fullVoice * 0.001 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorHarness h (rate);
+        h.useDrySingleOscillator();
+
+        // Identical saws in phase: the sum peaks at the sum of the levels, each divided by the
+        // number of enabled oscillators.
+        for (int n = 1; n <= 4; ++n)
+        {
+            const auto prefix = "osc" + juce::String (n) + "_";
+            h.setParameter (prefix + "enabled", n <= c.enabled ? 1.0f : 0.0f);
+            h.setParameter (prefix + "wave", 2.0f);
+            h.setParameter (prefix + "volume", c.volumeDb);
+        }
+
+        h.noteOn (57, c.velocity);
+        const auto out = h.render (9600);
+        EXPECT_NEAR (peakOf (out, 0, 4800, 9600), c.expectedPeak, c.expectedPeak * 0.03)
+            << c.enabled << " oscillators at " << c.volumeDb << " dB, velocity " << c.velocity;
+    }
+}
+
+TEST (OscillatorLevels, PanLaw)
+{
+    const std::tuple<float, double, double> cases[] = {
+        { 100.0f, 0.0, 1.0 }, { -50.0f, 1.0, 0.5 }, { 25.0f, 0.75, 1.0 }, { 0.0f, 1.0, 1.0 }, { -100.0f, 1.0, 0.0 }
+    };
+
+    for (const auto& [pan, left, right] : cases)
+    {
+        const auto out = renderHighNote ({ { "osc1_pan", pan } });
+        EXPECT_NEAR (amplitudeAt (out, 0, highFrequency), fullVoice * left, 0.0005) << pan;
+        EXPECT_NEAR (amplitudeAt (out, 1, highFrequency), fullVoice * right, 0.0005) << pan;
+    }
+
+    // The law itself: the near side stays at unity.
+    float l = 0.0f, r = 0.0f;
+    OscillatorBank::balanceGains (0.3f, l, r);
+    EXPECT_FLOAT_EQ (l, 0.7f);
+    EXPECT_FLOAT_EQ (r, 1.0f);
+}
+
+TEST (OscillatorLevels, UnisonStackPositions)
+{
+    // Four voices at -12, -4, +4, +12 cents, spread 0.65, each at a quarter of the level.
+    const auto out = renderHighNote ({ { "unison_enabled", 1.0f },
+                                       { "unison_voices", 1.0f },
+                                       { "unison_detune", 12.0f },
+                                       { "unison_spread", 0.65f },
+                                       { "unison_mix", 1.0f } });
+
+    for (int m = 0; m < 4; ++m)
+    {
+        const auto x = 2.0 * m / 3.0 - 1.0;
+        const auto p = (float) x * 0.65f;
+        float l = 1.0f, r = 1.0f;
+        OscillatorBank::balanceGains (p, l, r);
+
+        EXPECT_NEAR (amplitudeAt (out, 0, cents (12.0 * x)), fullVoice * l / 4.0, 0.0004) << m;
+        EXPECT_NEAR (amplitudeAt (out, 1, cents (12.0 * x)), fullVoice * r / 4.0, 0.0004) << m;
+    }
+
+    // No plain oscillator at mix 1.
+    EXPECT_LT (amplitudeAt (out, 0, highFrequency), 0.0005);
+}
+
+TEST (OscillatorLevels, TwoVoiceStackIsHardLeftAndRight)
+{
+    const auto out = renderHighNote ({ { "unison_enabled", 1.0f },
+                                       { "unison_voices", 0.0f },
+                                       { "unison_detune", 12.0f },
+                                       { "unison_spread", 1.0f },
+                                       { "unison_mix", 1.0f } });
+
+    EXPECT_NEAR (amplitudeAt (out, 0, cents (-12.0)), fullVoice / 2.0, 0.0004);
+    EXPECT_LT (amplitudeAt (out, 1, cents (-12.0)), 0.0004);
+    EXPECT_NEAR (amplitudeAt (out, 1, cents (12.0)), fullVoice / 2.0, 0.0004);
+    EXPECT_LT (amplitudeAt (out, 0, cents (12.0)), 0.0004);
+}
+
+TEST (OscillatorLevels, UnisonMixBlendsWithThePlainOscillator)
+{
+    const auto half = renderHighNote ({ { "unison_enabled", 1.0f },
+                                        { "unison_voices", 0.0f },
+                                        { "unison_detune", 12.0f },
+                                        { "unison_spread", 1.0f },
+                                        { "unison_mix", 0.5f } });
+
+    EXPECT_NEAR (amplitudeAt (half, 0, highFrequency), fullVoice * 0.5, 0.0004);
+    EXPECT_NEAR (amplitudeAt (half, 0, cents (-12.0)), fullVoice * 0.25, 0.0004);
+
+    // Mix 0: only the plain oscillator, sample for sample the same as unison off.
+    const auto dry = renderHighNote ({ { "unison_enabled", 1.0f }, { "unison_voices", 3.0f }, { "unison_mix", 0.0f } });
+    const auto off = renderHighNote ({});
+
+    for (int i = 0; i < dry.getNumSamples(); ++i)
+        ASSERT_EQ (dry.getSample (0, i), off.getSample (0, i)) << i;
+}
+
+TEST (OscillatorLevels, ExtraVoicesKeepThePower)
+{
+    struct Case
+    {
+        bool cpuFriendly;
+        std::vector<double> offsets;
+    };
+
+    const Case cases[] = {
+        { false, { -1.0, -2.0 / 3.0, -1.0 / 3.0, 1.0 / 3.0, 2.0 / 3.0, 1.0 } },
+        { true, { -1.0, 1.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto amount : { 1.0, 0.5 })
+        {
+            const auto out = renderHighNote ({ { "osc1_unison", (float) amount * 100.0f } }, c.cpuFriendly);
+            const auto k = (double) c.offsets.size();
+            const auto norm = 1.0 / std::sqrt (1.0 + k * amount * amount);
+
+            EXPECT_NEAR (amplitudeAt (out, 0, highFrequency), fullVoice * norm, 0.0004) << c.cpuFriendly;
+
+            for (const auto offset : c.offsets)
+            {
+                float l = 1.0f, r = 1.0f;
+                OscillatorBank::balanceGains ((float) (offset * amount), l, r);
+                const auto f = cents (offset * amount * 25.0);
+                EXPECT_NEAR (amplitudeAt (out, 0, f), fullVoice * amount * norm * l, 0.0004) << offset;
+                EXPECT_NEAR (amplitudeAt (out, 1, f), fullVoice * amount * norm * r, 0.0004) << offset;
+            }
+        }
+    }
+}
+
+TEST (OscillatorBank, PolyBlepCorrectsOnlyNearTheStep)
+{
+    const double dt = 0.01;
+    EXPECT_DOUBLE_EQ (OscillatorBank::polyBlep (0.5, dt), 0.0);
+    EXPECT_DOUBLE_EQ (OscillatorBank::polyBlep (0.0, dt), -1.0);
+    EXPECT_NEAR (OscillatorBank::polyBlep (0.005, dt), 2.0 * 0.5 - 0.25 - 1.0, 1.0e-12);
+    EXPECT_NEAR (OscillatorBank::polyBlep (0.995, dt), 0.25 - 1.0 + 1.0, 1.0e-12);
+}
