@@ -15,6 +15,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     find_package(PNG REQUIRED)
     find_package(JPEG REQUIRED)
     target_link_libraries(quillmere_system_libraries INTERFACE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
-    # Neither codec has a mingw build, and the product reads no audio files.
-    target_compile_definitions(quillmere_system_libraries INTERFACE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+    # Neither codec has a mingw build, and the product reads no audio files. JUCE has no DirectWrite
+    # under mingw (it would turn it off with a warning): text is drawn by its own rasteriser.
+    target_compile_definitions(quillmere_system_libraries INTERFACE
+        JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_DIRECTWRITE=0)
 endif()

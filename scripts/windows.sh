@@ -79,13 +79,13 @@ quillmere_debian_source_list()
 quillmere_private_apt_get()
 (
     apt="$QUILLMERE_WINDOWS_DEPENDENCIES/apt"
-    command=apt-get
+    tool=apt-get
     if [ "$1" = "apt-cache" ]; then
-        command=apt-cache
+        tool=apt-cache
         shift
     fi
-    # The sandbox user is dropped because the private folders belong to whoever runs this.
-    "$command" -q \
+    # The private folders belong to whoever runs this, so apt's download user is that user too.
+    "$tool" -q \
         -o Dir::Etc::SourceList="$apt/sources.list" \
         -o Dir::Etc::SourceParts="$apt/sources.list.d" \
         -o Dir::State::Lists="$apt/lists" \
