@@ -1,0 +1,152 @@
+#include "engine/voice/BasicVoice.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quillmere::test;
+
+// Reference renders of the voices through the whole audio road with deterministic settings: no
+// noise, seeded random phases, effects and filter off. Any change to what the oscillators,
+// envelopes, glide, drift or the output stage compute shows here. After an intended change of
+// sound, regenerate with QUILLMERE_REGENERATE_GOLDEN=1 and review the difference.
+namespace
+{
+constexpr int numFrames = 4096;
+constexpr float tolerance = 2.0e-5f; // far below audibility, far above reordered float sums
+
+struct GoldenCase
+{
+    const char* name;
+    int numChannels;
+    std::function<void (ProcessorHarness&)> setUp;
+    std::function<void (ProcessorHarness&, int block)> eachBlock; // before block number `block`
+};
+
+void seedVoices (ProcessorHarness& h)
+{
+    for (int i = 0; i < h.processor().synth.getNumVoices(); ++i)
+        h.voice (i)->setRandomSeed (1000 + i);
+}
+
+const GoldenCase goldenCases[] = {
+    { "saw-square-chord", 2,
+      [] (ProcessorHarness& h)
+      {
+          h.setParameter ("osc1_wave", 2.0f);
+          h.setParameter ("osc2_enabled", 1.0f);
+          h.setParameter ("osc2_wave", 1.0f);
+          h.setParameter ("osc2_octave", -1.0f);
+          h.setParameter ("osc2_detune", 7.0f);
+          h.setParameter ("osc2_pan", -40.0f);
+          h.setParameter ("osc2_volume", -3.0f);
+          h.setParameter ("master_amp_attack", 0.005f);
+          h.setParameter ("master_amp_decay", 0.03f);
+          h.setParameter ("master_amp_sustain", 0.6f);
+          h.setParameter ("master_amp_release", 0.02f);
+          h.noteOn (48, 0.9f);
+          h.noteOn (55, 0.7f, 1, 300);
+          h.noteOn (63, 0.5f, 1, 700);
+          h.noteOff (55, 1, 2500);
+      },
+      nullptr },
+    { "unison-stack-extra-voices", 2,
+      [] (ProcessorHarness& h)
+      {
+          h.setParameter ("osc1_wave", 2.0f);
+          h.setParameter ("osc1_unison", 60.0f);
+          h.setParameter ("osc2_enabled", 1.0f);
+          h.setParameter ("osc2_wave", 0.0f);
+          h.setParameter ("osc2_semitone", 7.0f);
+          h.setParameter ("osc2_unison", 100.0f);
+          h.setParameter ("unison_enabled", 1.0f);
+          h.setParameter ("unison_voices", 2.0f);
+          h.setParameter ("unison_detune", 20.0f);
+          h.setParameter ("unison_spread", 0.8f);
+          h.setParameter ("unison_mix", 0.7f);
+          h.noteOn (57);
+          h.noteOn (64, 0.8f, 1, 1000);
+      },
+      nullptr },
+    { "mono-glide-fm-drift-bend", 2,
+      [] (ProcessorHarness& h)
+      {
+          h.setParameter ("play_mode", 2.0f);
+          h.setParameter ("glide_time", 40.0f);
+          h.setParameter ("osc1_fm", 40.0f);
+          h.setParameter ("osc2_enabled", 1.0f);
+          h.setParameter ("osc2_wave", 1.0f);
+          h.setParameter ("osc2_fm", 100.0f);
+          h.setParameter ("osc2_octave", 1.0f);
+          h.setParameter ("osc3_enabled", 1.0f);
+          h.setParameter ("osc3_wave", 2.0f);
+          h.setParameter ("osc3_fm", 70.0f);
+          h.setParameter ("drift_enabled", 1.0f);
+          h.setParameter ("drift_amount", 100.0f);
+          h.setParameter ("pitch_bend_range", 7.0f);
+          h.setParameter ("master_amp_env_analog", 1.0f);
+          h.setParameter ("master_amp_attack", 0.01f);
+          h.setParameter ("master_amp_sustain", 0.8f);
+          h.noteOn (50);
+          h.noteOn (57, 0.6f, 1, 1200);
+          h.noteOff (57, 1, 2600);
+      },
+      [] (ProcessorHarness& h, int block)
+      {
+          if (block == 5)
+              h.addEvent (juce::MidiMessage::pitchWheel (1, 12000));
+      } },
+    { "cpu-friendly-mono-output-steals", 1,
+      [] (ProcessorHarness& h)
+      {
+          h.processor().cpuFriendlyMode = true;
+          h.setParameter ("osc1_wave", 1.0f);
+          h.setParameter ("osc1_unison", 100.0f);
+          h.setParameter ("osc1_pan", 60.0f);
+          h.setParameter ("unison_enabled", 1.0f);
+          h.setParameter ("unison_voices", 3.0f);
+          h.setParameter ("unison_mix", 1.0f);
+          h.setParameter ("master_amp_release", 0.05f);
+          h.setParameter ("master_output", -3.0f);
+
+          for (int k = 0; k < 10; ++k)
+              h.noteOn (40 + 3 * k, 0.5f + 0.05f * (float) k, 1, 200 * k);
+      },
+      [] (ProcessorHarness& h, int block)
+      {
+          if (block == 8)
+              h.setParameter ("osc1_wave", 2.0f); // crossfades
+      } },
+};
+} // namespace
+
+TEST (GoldenRender, VoicesSoundAsRecorded)
+{
+    constexpr int blockSize = 256;
+
+    for (const auto& c : goldenCases)
+    {
+        ProcessorHarness h (48000.0, blockSize, c.numChannels);
+        h.useDrySingleOscillator();
+        seedVoices (h);
+        c.setUp (h);
+
+        juce::AudioBuffer<float> out (c.numChannels, numFrames);
+
+        for (int block = 0; block * blockSize < numFrames; ++block)
+        {
+            if (c.eachBlock != nullptr)
+                c.eachBlock (h, block);
+
+            const auto rendered = h.render (blockSize);
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+                out.copyFrom (ch, block * blockSize, rendered, ch, 0, blockSize);
+        }
+
+        ASSERT_GT (out.getMagnitude (0, numFrames), 0.01f) << c.name;
+        expectMatchesGoldenFile (out, juce::String (c.name) + ".f32", tolerance);
+    }
+}

@@ -1,0 +1,109 @@
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quillmere::test;
+
+namespace
+{
+// One step of the stream: what happens on the "message thread" before a block, the block's host
+// MIDI and its length.
+struct Step
+{
+    std::function<void (ProcessorHarness&)> before;
+    std::vector<juce::MidiMessage> midi;
+    int numSamples;
+};
+
+juce::MidiMessage cc (int channel, int number, int value)
+{
+    return juce::MidiMessage::controllerEvent (channel, number, value);
+}
+
+juce::MidiMessage on (int note, int channel = 1, float velocity = 0.8f)
+{
+    return juce::MidiMessage::noteOn (channel, note, velocity);
+}
+
+juce::MidiMessage off (int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOff (channel, note);
+}
+
+std::vector<juce::MidiMessage> chord (int first, int count, int channel = 1)
+{
+    std::vector<juce::MidiMessage> notes;
+
+    for (int k = 0; k < count; ++k)
+        notes.push_back (on (first + k, channel));
+
+    return notes;
+}
+} // namespace
+
+// After preparation the audio thread must not allocate: not on notes, steals, play-mode returns,
+// pedals, wheels, the keyboard, panic, empty blocks, nor on blocks longer than the prepared size.
+TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
+{
+    constexpr int prepared = 256;
+    ProcessorHarness h (48000.0, prepared);
+    auto& p = h.processor();
+
+    const auto set = [] (const char* id, float value) { return [=] (ProcessorHarness& x) { x.setParameter (id, value); }; };
+    const auto nothing = [] (ProcessorHarness&) {};
+
+    const std::vector<Step> steps = {
+        { nothing, chord (48, 4), prepared },
+        { set ("unison_voices", 3.0f), { cc (1, 1, 90), juce::MidiMessage::pitchWheel (1, 12000) }, 700 },
+        { set ("osc1_unison", 100.0f), chord (60, 14), 1024 },         // steals
+        { set ("osc2_fm", 80.0f), chord (30, 8, 2), 17 },               // more steals, second channel
+        { set ("osc3_wave", 3.0f), { cc (1, 64, 127), off (48), off (49) }, 1 },
+        { set ("drift_enabled", 1.0f), { cc (1, 66, 127), cc (1, 64, 0) }, 0 },
+        { [] (ProcessorHarness& x) { x.processor().cpuFriendlyMode = true; }, chord (70, 10), 333 },
+        { set ("play_mode", 1.0f), { on (50), on (53), on (57) }, prepared },
+        { set ("glide_time", 300.0f), { off (57), off (53) }, 2 * prepared }, // returns to held keys
+        { set ("play_mode", 2.0f), { on (62), on (65), off (65) }, 64 },
+        { [] (ProcessorHarness& x) { x.processor().keyboardState.noteOn (1, 72, 1.0f); }, {}, 0 },
+        { [] (ProcessorHarness& x) { x.processor().keyboardState.noteOff (1, 72, 0.0f); }, {}, 100 },
+        { [] (ProcessorHarness& x)
+          {
+              x.processor().pendingPitchWheel = 0;
+              x.processor().pendingModWheel = 127;
+          },
+          { cc (1, 121, 0) }, 32 },
+        { set ("master_amp_env_analog", 1.0f), { cc (1, 123, 0) }, 1500 },
+        { set ("play_mode", 0.0f), chord (40, 20), 900 },
+        { [] (ProcessorHarness& x) { ++x.processor().presetLoadCounter; }, { cc (2, 120, 0) }, 512 },
+        { [] (ProcessorHarness& x) { x.processor().resetRequested = true; }, chord (80, 3), 0 },
+        { [] (ProcessorHarness& x) { x.processor().cpuFriendlyMode = false; }, chord (20, 6), 4096 },
+        { set ("master_output", -20.0f), { off (20), off (21), off (22) }, 2048 },
+    };
+
+    juce::AudioBuffer<float> storage (2, 4096);
+    juce::MidiBuffer hostMidi;
+    hostMidi.ensureSize (2048); // as the hosts' wrappers reserve theirs
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t s = 0; s < steps.size(); ++s)
+        {
+            const auto& step = steps[s];
+            step.before (h);
+
+            hostMidi.clear();
+            int position = 0;
+
+            for (const auto& message : step.midi)
+                hostMidi.addEvent (message, step.numSamples > 0 ? (position++ * 7) % step.numSamples : 0);
+
+            juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), 2, 0, step.numSamples);
+
+            ScopedAllocationCounter counter;
+            p.processBlock (block, hostMidi);
+            EXPECT_EQ (counter.count(), 0) << "round " << round << ", step " << s;
+        }
+    }
+}
