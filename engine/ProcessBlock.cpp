@@ -31,7 +31,7 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (resetRequested.exchange (false))
     {
         synth.allNotesOff (0, false);
-        // Chord mode's tables (chordNoteMasks, chordNoteCounts) are cleared here.
+        // Chord mode: clear chordNoteMasks and chordNoteCounts here.
     }
 
     blockMidi.clear();
@@ -51,7 +51,8 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     if (const auto pitch = pendingPitchWheel.exchange (-1); pitch >= 0)
     {
-        const juce::uint8 bytes[] = { pitchWheelStatus, (juce::uint8) (pitch & 0x7F), (juce::uint8) ((pitch >> 7) & 0x7F) };
+        const juce::uint8 bytes[] = { pitchWheelStatus, (juce::uint8) (pitch & 0x7F),
+                                      (juce::uint8) ((pitch >> 7) & 0x7F) };
         blockMidi.addEvent (bytes, 3, 0);
     }
 
@@ -61,8 +62,8 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         blockMidi.addEvent (bytes, 3, 0);
     }
 
-    // The step sequencer adds its notes here: processStepSequencer (blockMidi, n).
-    // Chord mode rewrites every note into its chord here: processChordMode (blockMidi).
+    // Step sequencer: processStepSequencer (blockMidi, n) adds its notes here.
+    // Chord mode: processChordMode (blockMidi) rewrites every note into its chord here.
 
     synth.renderNextBlock (buffer, blockMidi, 0, n);
 
@@ -84,9 +85,9 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (n == 0)
         return;
 
-    // The effect switches are read and, on the first block after preparation, the effect mixes
-    // start at their switches here; then the effect chain runs (reverb, delay, chorus, flanger,
-    // phaser, drive, master EQ).
+    // Effects: read the seven effect switches here.
+    // Effects: on the first block after preparation, start each effect mix at its switch here.
+    // Effects: run processEffectSlot for reverb, delay, chorus, flanger, phaser, drive, master EQ here.
 
     const auto outputDb = quillmere::readFloat (masterOutputParameter, 0.0f);
     masterGain.setTargetValue (outputDb > silenceBelowDb ? std::pow (10.0f, outputDb * 0.05f) : 0.0f);

@@ -11,3 +11,9 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/voice/AnalogEnvelope.cpp
     engine/voice/BasicVoice.cpp
     engine/voice/OscillatorBank.cpp)
+
+# The oscillator bank's per-voice loops only vectorise when the compiler may evaluate both sides of
+# a comparison: floating-point exceptions are never enabled, so this changes no result.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set_source_files_properties(engine/voice/OscillatorBank.cpp PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+endif()

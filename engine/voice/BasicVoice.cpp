@@ -78,7 +78,7 @@ void BasicVoice::prepareVoice (double sampleRate, int maximumBlockSize)
     filterEnvelope.setSampleRate (sampleRate);
     ampEnvelope.setSampleRate (sampleRate);
 
-    // The voice filter's state-variable filters and oversampler are prepared here too.
+    // Voice filter: prepare both state-variable filters (low-pass) and the oversampler here.
 
     maxChunkSize = std::max (16, maximumBlockSize);
     sizeBuffers (maxChunkSize);
@@ -139,7 +139,7 @@ void BasicVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
         ampEnvelope.noteOn();
         filterEnvelope.noteOn();
 
-        // The voice filter's states are cleared and its cutoff smoothing starts afresh here.
+        // Voice filter: reset its states and the oversampler, and restart its cutoff smoothing, here.
 
         signatureValid = false;
         crossfadeTail = false; // tailGain stays: a hard-stopped previous note keeps fading out
@@ -296,7 +296,7 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
                             * driftMaximumCents / 1200.0;
     const auto driftCoefficient = (float) (1.0 - std::exp (-1.0 / (driftSmoothingSeconds * sampleRate)));
 
-    // The filter's settings and the LFO and mod-wheel settings of this call are read here.
+    // Read this call's voice filter, LFO and mod-wheel settings here.
 
     // 2. Change detection: a new oscillator, unison or filter configuration, or a new parameter
     // state, crossfades from the last output sample instead of jumping.
@@ -309,73 +309,81 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
         tailGain = 1.0f;
         crossfadeTail = true;
 
-        // The filter jumps its cutoff smoothing on a new parameter state and resets its states
-        // when its on bit or character changed (only the second Clean stage for a new mode).
+        // Voice filter: on a new parameter state jump its cutoff smoothing to the targets; reset
+        // its states when its on bit or character changed, only the second Clean stage when just
+        // the mode did.
     }
 
     configSignature = signature;
     lastPresetLoadCount = loadCount;
     signatureValid = true;
 
-    // 3. Per sample, until the chunk is done or the amplitude envelope ends.
+    // 3. Per sample, until the chunk is done or the amplitude envelope ends. The modulation of a
+    // run of samples is gathered first; the oscillator bank then renders the run.
     const auto wasActive = ampEnvelope.isActive();
     auto* scratchLeft = scratchBuffer.getWritePointer (0);
     auto* scratchRight = scratchBuffer.getWritePointer (1);
     int rendered = 0;
+    bool envelopeEnded = false;
 
-    while (rendered < numSamples)
+    while (rendered < numSamples && ! envelopeEnded)
     {
-        filterEnvelope.getNextSample(); // its value scales the filter envelope amount (step 7)
-        const auto ampLevel = ampEnvelope.getNextSample();
+        const auto runLength = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
+        int inRun = 0;
 
-        VoiceModulation modulation;
-
-        if (glideOffset != 0.0)
+        while (inRun < runLength && ! envelopeEnded)
         {
-            for (auto& pitch : modulation.pitchOctaves)
-                pitch += glideOffset;
+            // The filter envelope's level scales the cutoff's envelope amount.
+            [[maybe_unused]] const auto filterLevel = filterEnvelope.getNextSample();
+            const auto ampLevel = ampEnvelope.getNextSample();
 
-            glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
-                                            : std::min (0.0, glideOffset + glideStep);
-        }
+            auto& modulation = modulationRun[(size_t) inRun];
+            modulation = {};
 
-        // Mod wheel (smoothing, vibrato or cutoff offset) adds into `modulation` here.
-
-        if (driftOn)
-        {
-            for (size_t k = 0; k < (size_t) numOscillators; ++k)
+            if (glideOffset != 0.0)
             {
-                auto& d = drift[k];
+                for (auto& pitch : modulation.pitchOctaves)
+                    pitch += glideOffset;
 
-                if (--d.countdown < 1)
-                {
-                    d.target = driftRandom.nextFloat() * 2.0f - 1.0f;
-                    d.countdown = driftHoldSamples (driftRandom, sampleRate);
-                }
-
-                d.current += (d.target - d.current) * driftCoefficient;
-                modulation.pitchOctaves[k] += (double) d.current * driftDepth;
+                glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
+                                                : std::min (0.0, glideOffset + glideStep);
             }
+
+            // Mod wheel: smooth it and add its vibrato or cutoff offset into `modulation` here.
+
+            if (driftOn)
+            {
+                for (size_t k = 0; k < (size_t) numOscillators; ++k)
+                {
+                    auto& d = drift[k];
+
+                    if (--d.countdown < 1)
+                    {
+                        d.target = driftRandom.nextFloat() * 2.0f - 1.0f;
+                        d.countdown = driftHoldSamples (driftRandom, sampleRate);
+                    }
+
+                    d.current += (d.target - d.current) * driftCoefficient;
+                    modulation.pitchOctaves[k] += (double) d.current * driftDepth;
+                }
+            }
+
+            // LFOs 1, 2, 3: add each into its destination in `modulation` here.
+
+            // Filter on: store this sample's cutoff and resonance in cutoffPerSample and
+            // resonancePerSample at rendered + inRun here.
+
+            gainPerSample[(size_t) (rendered + inRun)] = ampLevel * velocityGain;
+            ++inRun;
+            envelopeEnded = ! ampEnvelope.isActive();
         }
 
-        // LFOs 1, 2, 3 add into `modulation` here.
-
-        float left = 0.0f, right = 0.0f;
-        oscillators.renderSample (modulation, left, right);
-
-        // With the filter on, this sample's cutoff and resonance go into cutoffPerSample and
-        // resonancePerSample here.
-
-        scratchLeft[rendered] = left;
-        scratchRight[rendered] = right;
-        gainPerSample[(size_t) rendered] = ampLevel * velocityGain;
-        ++rendered;
-
-        if (! ampEnvelope.isActive())
-            break;
+        oscillators.render (modulationRun.data(), inRun, scratchLeft + rendered, scratchRight + rendered);
+        rendered += inRun;
     }
 
-    // 4. The filter section processes the rendered samples of scratchBuffer in place here.
+    // 4. Voice filter: process the rendered samples of scratchBuffer in place here (when off,
+    // only reset its oversampler).
 
     // 5. Output stage, with the de-click tail on top.
     auto* outLeft = outputBuffer.getWritePointer (0, startSample);

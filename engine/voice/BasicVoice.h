@@ -86,6 +86,7 @@ private:
     std::array<DriftState, numOscillators> drift {};
 
     OscillatorBank oscillators; // holds the phases, extra-voice ratios and the noise generator
+    std::array<VoiceModulation, OscillatorBank::maxRunLength> modulationRun {};
 
     int configSignature = 0;
     int lastPresetLoadCount = 0;

@@ -1,98 +1,100 @@
 #include "engine/voice/OscillatorBank.h"
 
+#include "engine/voice/OscillatorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
-constexpr double minimumIncrement = 0.000001;
-constexpr double maximumIncrement = 0.45;
+using namespace oscillatormath;
 
 // Positions of the extra voices in the stereo field and in pitch (times 25 cents), in table order.
 constexpr std::array<double, OscillatorBank::numExtraVoices> extraOffsets { -1.0, -2.0 / 3.0, -1.0 / 3.0,
                                                                             1.0 / 3.0, 2.0 / 3.0, 1.0 };
 constexpr double extraDetuneCents = 25.0;
 
-inline double clampIncrement (double increment) noexcept
-{
-    return std::min (std::max (increment, minimumIncrement), maximumIncrement);
-}
-
-inline double wrapPhase (double phase) noexcept
-{
-    // Increments stay below 0.45, so one subtraction brings the phase back into 0..1.
-    return phase >= 1.0 ? phase - 1.0 : phase;
-}
-
 // One band-limited sample of a tone oscillator at `phase`, self-modulated by a sine at its own
 // frequency when withFm is set.
 template <OscillatorWaveform waveform, bool withFm>
-inline float toneSample (double phase, double increment, double fmIndex) noexcept
+forcedinline float toneSample (double phase, double increment, double fmIndex) noexcept
 {
     auto phi = phase;
     auto d = increment;
 
     if constexpr (withFm)
     {
-        const auto angle = twoPi * phase;
-        const auto bent = phase + fmIndex * std::sin (angle);
-        phi = bent - std::floor (bent);
-        d = clampIncrement (std::abs (1.0 + twoPi * fmIndex * std::cos (angle)) * increment);
+        double sine = 0.0, cosine = 0.0;
+        sinCosTwoPi (phase, sine, cosine);
+        phi = fractionOfNear (phase + fmIndex * sine);
+        const auto stretch = 1.0 + twoPi * fmIndex * cosine;
+        d = clampIncrement ((stretch < 0.0 ? -stretch : stretch) * increment);
     }
 
     if constexpr (waveform == OscillatorWaveform::sine)
     {
-        return (float) std::sin (twoPi * phi);
+        return (float) sinTwoPi (phi);
     }
     else if constexpr (waveform == OscillatorWaveform::square)
     {
+        const auto inverseD = 1.0 / d;
         const auto shifted = phi < 0.5 ? phi + 0.5 : phi - 0.5;
-        return (float) ((phi < 0.5 ? 1.0 : -1.0) + OscillatorBank::polyBlep (phi, d)
-                        - OscillatorBank::polyBlep (shifted, d));
+        return (float) ((phi < 0.5 ? 1.0 : -1.0) + polyBlep (phi, d, inverseD) - polyBlep (shifted, d, inverseD));
     }
     else
     {
-        return (float) (2.0 * phi - 1.0 - OscillatorBank::polyBlep (phi, d));
+        return (float) (2.0 * phi - 1.0 - polyBlep (phi, d, 1.0 / d));
     }
 }
 
 // Renders `count` voices of one oscillator layer (stack or extra voices) into `values`, moving
-// their phases on by their own increments.
+// their phases on by their own increments. The tone loops carry no branch and no call, so they
+// run on several voices at once.
 template <OscillatorWaveform waveform, bool withFm>
-inline void renderLayer (double* phases, const double* increments, float* values, int count, double multiplier,
-                         double fmIndex, juce::Random& noise) noexcept
+forcedinline void renderLayer (double* __restrict phases, const double* __restrict increments, float* __restrict values,
+                         int count, double multiplier, double fmIndex, juce::Random& noise) noexcept
 {
-    for (int m = 0; m < count; ++m)
+    if constexpr (waveform == OscillatorWaveform::whiteNoise)
     {
-        const auto increment = clampIncrement (multiplier * increments[m]);
-        const auto phase = phases[m];
-
-        if constexpr (waveform == OscillatorWaveform::whiteNoise)
+        for (int m = 0; m < count; ++m)
+        {
             values[m] = noise.nextFloat() * 2.0f - 1.0f;
-        else
-            values[m] = toneSample<waveform, withFm> (phase, increment, fmIndex);
-
-        phases[m] = wrapPhase (phase + increment);
+            phases[m] = wrapPhase (phases[m] + clampIncrement (multiplier * increments[m]));
+        }
     }
+    else
+    {
+        for (int m = 0; m < count; ++m)
+        {
+            const auto increment = clampIncrement (multiplier * increments[m]);
+            const auto phase = phases[m];
+            values[m] = toneSample<waveform, withFm> (phase, increment, fmIndex);
+            phases[m] = wrapPhase (phase + increment);
+        }
+    }
+}
+
+// Sums gain × value over `count` voices in four interleaved partial sums, which the compiler can
+// keep in one vector register.
+forcedinline float weightedSum (const float* __restrict gains, const float* __restrict values, int count) noexcept
+{
+    float partial[4] = {};
+    int m = 0;
+
+    for (; m + 4 <= count; m += 4)
+        for (int j = 0; j < 4; ++j)
+            partial[j] += gains[m + j] * values[m + j];
+
+    for (; m < count; ++m)
+        partial[0] += gains[m] * values[m];
+
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 } // namespace
 
 double OscillatorBank::polyBlep (double t, double dt) noexcept
 {
-    if (t < dt)
-    {
-        const auto x = t / dt;
-        return 2.0 * x - x * x - 1.0;
-    }
-
-    if (t > 1.0 - dt)
-    {
-        const auto x = (t - 1.0) / dt;
-        return x * x + 2.0 * x + 1.0;
-    }
-
-    return 0.0;
+    return oscillatormath::polyBlep (t, dt, 1.0 / dt);
 }
 
 void OscillatorBank::balanceGains (float position, float& left, float& right) noexcept
@@ -125,6 +127,7 @@ void OscillatorBank::configure (const Setup& s) noexcept
     useCentre = u.enabled && stackCount > 1;
     unisonMix = useCentre ? std::clamp (u.mix, 0.0f, 1.0f) : 1.0f;
     stackActive = stackCount == 1 || unisonMix > 0.0f;
+    centreHeard = useCentre && unisonMix < 1.0f;
 
     const auto detune = (double) std::clamp (u.detuneCents, 0.0f, 50.0f);
     const auto spread = std::clamp (u.spread, 0.0f, 1.0f);
@@ -219,6 +222,8 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     // Each extra voice weighs `amount` against the stack's 1, so the power before the
     // normalisation is 1 + K amount².
     os.extraNorm = 1.0f / std::sqrt (1.0f + extraPowerFactor * amount * amount);
+    os.extraGainLeft.fill (0.0f);
+    os.extraGainRight.fill (0.0f);
 
     for (int k = 0; k < numUsedExtra; ++k)
     {
@@ -238,127 +243,170 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-template <OscillatorWaveform waveform, bool withFm>
-void OscillatorBank::renderOscillator (int index, double multiplier, double fmIndex, float unisonAmount,
-                                       float& left, float& right) noexcept
+template <OscillatorWaveform waveform, bool withFm, int stackVoices>
+void OscillatorBank::renderRun (int index, int start, int end, const RunValues& run, float* left,
+                                float* right) noexcept
 {
     auto& st = state[(size_t) index];
     auto& os = setup[(size_t) index];
+    const auto g = os.gain;
 
-    float centre = 0.0f;
-
-    if (useCentre)
-        renderLayer<waveform, withFm> (&st.centrePhase, &os.centreIncrement, &centre, 1, multiplier, fmIndex,
-                                       noiseRandom);
-
-    float l = 0.0f, r = 0.0f;
-
-    if (stackActive)
+    for (int i = start; i < end; ++i)
     {
-        std::array<float, maxStackVoices> values;
-        renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), values.data(), stackCount,
-                                       multiplier, fmIndex, noiseRandom);
+        const auto multiplier = run.multiplier[(size_t) i];
+        const auto fmIndex = run.fmIndex[(size_t) i];
+        float centre = 0.0f;
 
-        for (int m = 0; m < stackCount; ++m)
-        {
-            l += stackGainLeft[(size_t) m] * values[(size_t) m];
-            r += stackGainRight[(size_t) m] * values[(size_t) m];
-        }
-
-        if (useCentre && unisonMix < 1.0f)
-        {
-            l = l * unisonMix + (1.0f - unisonMix) * centre;
-            r = r * unisonMix + (1.0f - unisonMix) * centre;
-        }
-    }
-    else
-    {
-        l = r = centre;
-    }
-
-    if (unisonAmount > 0.0f)
-    {
-        if (unisonAmount != os.extraAmount)
-            updateExtraVoices (index, unisonAmount);
-
-        l *= os.extraNorm;
-        r *= os.extraNorm;
-
-        for (int k = 0; k < numUsedExtra; ++k)
-        {
-            const auto j = (size_t) usedExtraSlots[(size_t) k];
-            float e = 0.0f;
-            renderLayer<waveform, withFm> (&st.extraPhase[j], &os.extraIncrement[j], &e, 1, multiplier, fmIndex,
+        if (centreHeard)
+            renderLayer<waveform, withFm> (&st.centrePhase, &os.centreIncrement, &centre, 1, multiplier, fmIndex,
                                            noiseRandom);
-            l += os.extraGainLeft[j] * e;
-            r += os.extraGainRight[j] * e;
-        }
-    }
+        else if (useCentre)
+            st.centrePhase = wrapPhase (st.centrePhase + clampIncrement (multiplier * os.centreIncrement));
 
-    left = l;
-    right = r;
+        float l = 0.0f, r = 0.0f;
+
+        if constexpr (stackVoices == 1)
+        {
+            // Unison off: one voice at the centre position, no loops to set up.
+            renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), &l, 1, multiplier,
+                                           fmIndex, noiseRandom);
+            r = l;
+        }
+        else if (stackActive)
+        {
+            std::array<float, maxStackVoices> values;
+            renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), values.data(),
+                                           stackVoices, multiplier, fmIndex, noiseRandom);
+
+            l = weightedSum (stackGainLeft.data(), values.data(), stackVoices);
+            r = weightedSum (stackGainRight.data(), values.data(), stackVoices);
+
+            if (centreHeard)
+            {
+                l = l * unisonMix + (1.0f - unisonMix) * centre;
+                r = r * unisonMix + (1.0f - unisonMix) * centre;
+            }
+        }
+        else
+        {
+            l = r = centre;
+        }
+
+        const auto unisonAmount = run.unisonAmount[(size_t) i];
+
+        if (unisonAmount > 0.0f)
+        {
+            if (unisonAmount != os.extraAmount)
+                updateExtraVoices (index, unisonAmount);
+
+            std::array<float, numExtraVoices> values {};
+
+            if (numUsedExtra == numExtraVoices)
+            {
+                renderLayer<waveform, withFm> (st.extraPhase.data(), os.extraIncrement.data(), values.data(),
+                                               numExtraVoices, multiplier, fmIndex, noiseRandom);
+            }
+            else
+            {
+                // The CPU-friendly pair keeps to its own slots; the others keep their phases.
+                for (int k = 0; k < numUsedExtra; ++k)
+                {
+                    const auto j = (size_t) usedExtraSlots[(size_t) k];
+                    renderLayer<waveform, withFm> (&st.extraPhase[j], &os.extraIncrement[j], &values[j], 1,
+                                                   multiplier, fmIndex, noiseRandom);
+                }
+            }
+
+            // Unused slots have zero gain.
+            l = l * os.extraNorm + weightedSum (os.extraGainLeft.data(), values.data(), numExtraVoices);
+            r = r * os.extraNorm + weightedSum (os.extraGainRight.data(), values.data(), numExtraVoices);
+        }
+
+        left[i] += run.panLeft[(size_t) i] * g * l;
+        right[i] += run.panRight[(size_t) i] * g * r;
+    }
 }
 
-void OscillatorBank::renderSample (const VoiceModulation& modulation, float& left, float& right) noexcept
+template <int stackVoices>
+void OscillatorBank::renderRunFor (OscillatorWaveform waveform, bool withFm, int index, int start, int end,
+                                   const RunValues& run, float* left, float* right) noexcept
 {
-    left = 0.0f;
-    right = 0.0f;
+    switch (waveform)
+    {
+        case OscillatorWaveform::sine:
+            withFm ? renderRun<OscillatorWaveform::sine, true, stackVoices> (index, start, end, run, left, right)
+                   : renderRun<OscillatorWaveform::sine, false, stackVoices> (index, start, end, run, left, right);
+            break;
+
+        case OscillatorWaveform::square:
+            withFm ? renderRun<OscillatorWaveform::square, true, stackVoices> (index, start, end, run, left, right)
+                   : renderRun<OscillatorWaveform::square, false, stackVoices> (index, start, end, run, left, right);
+            break;
+
+        case OscillatorWaveform::saw:
+            withFm ? renderRun<OscillatorWaveform::saw, true, stackVoices> (index, start, end, run, left, right)
+                   : renderRun<OscillatorWaveform::saw, false, stackVoices> (index, start, end, run, left, right);
+            break;
+
+        case OscillatorWaveform::whiteNoise:
+            renderRun<OscillatorWaveform::whiteNoise, false, stackVoices> (index, start, end, run, left, right);
+            break;
+    }
+}
+
+void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, float* left, float* right) noexcept
+{
+    jassert (numSamples <= maxRunLength);
+    std::fill (left, left + numSamples, 0.0f);
+    std::fill (right, right + numSamples, 0.0f);
+
+    RunValues run;
 
     for (int k = 0; k < numEnabled; ++k)
     {
         const auto n = (size_t) enabledIndices[(size_t) k];
         const auto& os = setup[n];
 
-        auto fm = (double) std::clamp (os.fmAmount + modulation.fmOffset[n], 0.0f, 1.0f);
-        fm *= fm; // squared for a gentler start
-
-        const auto pitch = modulation.pitchOctaves[n];
-        const auto multiplier = pitch == 0.0 ? 1.0 : std::exp2 (pitch);
-        const auto unisonAmount = std::clamp (os.unisonAmount + modulation.unisonOffset[n], 0.0f, 1.0f);
-        const auto withFm = fm > 0.0;
-
-        float l = 0.0f, r = 0.0f;
-
-        switch (os.waveform)
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
         {
-            case OscillatorWaveform::sine:
-                if (withFm)
-                    renderOscillator<OscillatorWaveform::sine, true> ((int) n, multiplier, fm, unisonAmount, l, r);
-                else
-                    renderOscillator<OscillatorWaveform::sine, false> ((int) n, multiplier, fm, unisonAmount, l, r);
-                break;
+            const auto& m = modulation[i];
+            const auto fm = (double) std::clamp (os.fmAmount + m.fmOffset[n], 0.0f, 1.0f);
+            run.fmIndex[i] = fm * fm; // squared for a gentler start
 
-            case OscillatorWaveform::square:
-                if (withFm)
-                    renderOscillator<OscillatorWaveform::square, true> ((int) n, multiplier, fm, unisonAmount, l, r);
-                else
-                    renderOscillator<OscillatorWaveform::square, false> ((int) n, multiplier, fm, unisonAmount, l, r);
-                break;
+            const auto pitch = m.pitchOctaves[n];
+            run.multiplier[i] = pitch == 0.0 ? 1.0 : std::exp2 (pitch);
+            run.unisonAmount[i] = std::clamp (os.unisonAmount + m.unisonOffset[n], 0.0f, 1.0f);
 
-            case OscillatorWaveform::saw:
-                if (withFm)
-                    renderOscillator<OscillatorWaveform::saw, true> ((int) n, multiplier, fm, unisonAmount, l, r);
-                else
-                    renderOscillator<OscillatorWaveform::saw, false> ((int) n, multiplier, fm, unisonAmount, l, r);
-                break;
+            // A mono output ignores every position: both gains stay 1.
+            run.panLeft[i] = 1.0f;
+            run.panRight[i] = 1.0f;
 
-            case OscillatorWaveform::whiteNoise:
-                renderOscillator<OscillatorWaveform::whiteNoise, false> ((int) n, multiplier, fm, unisonAmount, l, r);
-                break;
+            if (stereo)
+                balanceGains (std::clamp (os.pan + m.panOffset[n], -1.0f, 1.0f), run.panLeft[i], run.panRight[i]);
         }
 
-        const auto g = os.gain;
+        // Stretches with and without FM (an LFO may take the index through zero) run separately.
+        for (int start = 0; start < numSamples;)
+        {
+            const auto withFm = run.fmIndex[(size_t) start] > 0.0;
+            auto end = start + 1;
 
-        if (stereo)
-        {
-            float panLeft = 1.0f, panRight = 1.0f;
-            balanceGains (std::clamp (os.pan + modulation.panOffset[n], -1.0f, 1.0f), panLeft, panRight);
-            left += panLeft * g * l;
-            right += panRight * g * r;
-        }
-        else
-        {
-            left += g * l;
+            while (end < numSamples && (run.fmIndex[(size_t) end] > 0.0) == withFm)
+                ++end;
+
+            const auto i = (int) n;
+
+            // The stack size is fixed per call: each size has its own fully known loops.
+            switch (stackCount)
+            {
+                case 2: renderRunFor<2> (os.waveform, withFm, i, start, end, run, left, right); break;
+                case 4: renderRunFor<4> (os.waveform, withFm, i, start, end, run, left, right); break;
+                case 8: renderRunFor<8> (os.waveform, withFm, i, start, end, run, left, right); break;
+                case 16: renderRunFor<16> (os.waveform, withFm, i, start, end, run, left, right); break;
+                default: renderRunFor<1> (os.waveform, withFm, i, start, end, run, left, right); break;
+            }
+
+            start = end;
         }
     }
 }

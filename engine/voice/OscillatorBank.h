@@ -41,13 +41,14 @@ struct UnisonSnapshot
 // The four oscillators of one voice: band-limited sine, square and saw and white noise, each with
 // its own tuning, level, pan and self-FM, a place in the global unison stack and up to six extra
 // thickening voices of its own. `configure` works out everything that holds for a render call;
-// `renderSample` then gives one dry stereo sample at a time.
+// `render` then gives the dry stereo samples of a run, oscillator by oscillator.
 class OscillatorBank
 {
 public:
     static constexpr int numOscillators = 4;
     static constexpr int maxStackVoices = 16;
     static constexpr int numExtraVoices = 6;
+    static constexpr int maxRunLength = 64;
 
     struct Setup
     {
@@ -65,9 +66,10 @@ public:
     // A full note start: stack and centre phases at 0, every extra-voice phase random.
     void startNote (juce::Random& phaseRandom) noexcept;
 
-    // Adds nothing for disabled oscillators and leaves their phases alone. With a mono setup only
-    // `left` carries the sum.
-    void renderSample (const VoiceModulation& modulation, float& left, float& right) noexcept;
+    // Renders numSamples (at most maxRunLength) dry samples into left and right, each with its own
+    // modulation record. Disabled oscillators add nothing and keep their phases. With a mono setup
+    // only `left` is meaningful.
+    void render (const VoiceModulation* modulation, int numSamples, float* left, float* right) noexcept;
 
     void setNoiseSeed (juce::int64 seed) noexcept { noiseRandom.setSeed (seed); }
     int getEnabledCount() const noexcept { return numEnabled; }
@@ -111,9 +113,22 @@ private:
         std::array<float, numExtraVoices> extraGainRight {};
     };
 
-    template <OscillatorWaveform waveform, bool withFm>
-    void renderOscillator (int index, double multiplier, double fmIndex, float unisonAmount,
-                           float& left, float& right) noexcept;
+    // One oscillator's per-sample values over a run, from the modulation records.
+    struct RunValues
+    {
+        std::array<double, maxRunLength> multiplier;
+        std::array<double, maxRunLength> fmIndex;
+        std::array<float, maxRunLength> unisonAmount;
+        std::array<float, maxRunLength> panLeft;
+        std::array<float, maxRunLength> panRight;
+    };
+
+    template <OscillatorWaveform waveform, bool withFm, int stackVoices>
+    void renderRun (int index, int start, int end, const RunValues& run, float* left, float* right) noexcept;
+
+    template <int stackVoices>
+    void renderRunFor (OscillatorWaveform waveform, bool withFm, int index, int start, int end, const RunValues& run,
+                       float* left, float* right) noexcept;
 
     void updateExtraVoices (int index, float amount) noexcept;
 
@@ -126,6 +141,7 @@ private:
     int stackCount = 1;
     bool useCentre = false;   // unison on with more than one voice: the plain oscillator runs too
     bool stackActive = true;  // false when the unison mix is 0: only the centre is heard
+    bool centreHeard = false; // the centre runs but is not heard at mix 1: only its phase moves
     float unisonMix = 1.0f;
     std::array<float, maxStackVoices> stackGainLeft {};  // balance gain / count
     std::array<float, maxStackVoices> stackGainRight {};

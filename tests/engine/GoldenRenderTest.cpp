@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace quillmere::test;
 
@@ -17,11 +18,14 @@ namespace
 constexpr int numFrames = 4096;
 constexpr float tolerance = 2.0e-5f; // far below audibility, far above reordered float sums
 
+using Settings = std::vector<std::pair<const char*, float>>;
+
 struct GoldenCase
 {
     const char* name;
     int numChannels;
-    std::function<void (ProcessorHarness&)> setUp;
+    Settings settings;                                            // plain parameter values
+    std::function<void (ProcessorHarness&)> play;                // the notes, with their offsets
     std::function<void (ProcessorHarness&, int block)> eachBlock; // before block number `block`
 };
 
@@ -33,19 +37,11 @@ void seedVoices (ProcessorHarness& h)
 
 const GoldenCase goldenCases[] = {
     { "saw-square-chord", 2,
+      { { "osc1_wave", 2.0f }, { "osc2_enabled", 1.0f }, { "osc2_wave", 1.0f }, { "osc2_octave", -1.0f },
+        { "osc2_detune", 7.0f }, { "osc2_pan", -40.0f }, { "osc2_volume", -3.0f }, { "master_amp_attack", 0.005f },
+        { "master_amp_decay", 0.03f }, { "master_amp_sustain", 0.6f }, { "master_amp_release", 0.02f } },
       [] (ProcessorHarness& h)
       {
-          h.setParameter ("osc1_wave", 2.0f);
-          h.setParameter ("osc2_enabled", 1.0f);
-          h.setParameter ("osc2_wave", 1.0f);
-          h.setParameter ("osc2_octave", -1.0f);
-          h.setParameter ("osc2_detune", 7.0f);
-          h.setParameter ("osc2_pan", -40.0f);
-          h.setParameter ("osc2_volume", -3.0f);
-          h.setParameter ("master_amp_attack", 0.005f);
-          h.setParameter ("master_amp_decay", 0.03f);
-          h.setParameter ("master_amp_sustain", 0.6f);
-          h.setParameter ("master_amp_release", 0.02f);
           h.noteOn (48, 0.9f);
           h.noteOn (55, 0.7f, 1, 300);
           h.noteOn (63, 0.5f, 1, 700);
@@ -53,42 +49,23 @@ const GoldenCase goldenCases[] = {
       },
       nullptr },
     { "unison-stack-extra-voices", 2,
+      { { "osc1_wave", 2.0f }, { "osc1_unison", 60.0f }, { "osc2_enabled", 1.0f }, { "osc2_wave", 0.0f },
+        { "osc2_semitone", 7.0f }, { "osc2_unison", 100.0f }, { "unison_enabled", 1.0f }, { "unison_voices", 2.0f },
+        { "unison_detune", 20.0f }, { "unison_spread", 0.8f }, { "unison_mix", 0.7f } },
       [] (ProcessorHarness& h)
       {
-          h.setParameter ("osc1_wave", 2.0f);
-          h.setParameter ("osc1_unison", 60.0f);
-          h.setParameter ("osc2_enabled", 1.0f);
-          h.setParameter ("osc2_wave", 0.0f);
-          h.setParameter ("osc2_semitone", 7.0f);
-          h.setParameter ("osc2_unison", 100.0f);
-          h.setParameter ("unison_enabled", 1.0f);
-          h.setParameter ("unison_voices", 2.0f);
-          h.setParameter ("unison_detune", 20.0f);
-          h.setParameter ("unison_spread", 0.8f);
-          h.setParameter ("unison_mix", 0.7f);
           h.noteOn (57);
           h.noteOn (64, 0.8f, 1, 1000);
       },
       nullptr },
     { "mono-glide-fm-drift-bend", 2,
+      { { "play_mode", 2.0f }, { "glide_time", 40.0f }, { "osc1_fm", 40.0f }, { "osc2_enabled", 1.0f },
+        { "osc2_wave", 1.0f }, { "osc2_fm", 100.0f }, { "osc2_octave", 1.0f }, { "osc3_enabled", 1.0f },
+        { "osc3_wave", 2.0f }, { "osc3_fm", 70.0f }, { "drift_enabled", 1.0f }, { "drift_amount", 100.0f },
+        { "pitch_bend_range", 7.0f }, { "master_amp_env_analog", 1.0f }, { "master_amp_attack", 0.01f },
+        { "master_amp_sustain", 0.8f } },
       [] (ProcessorHarness& h)
       {
-          h.setParameter ("play_mode", 2.0f);
-          h.setParameter ("glide_time", 40.0f);
-          h.setParameter ("osc1_fm", 40.0f);
-          h.setParameter ("osc2_enabled", 1.0f);
-          h.setParameter ("osc2_wave", 1.0f);
-          h.setParameter ("osc2_fm", 100.0f);
-          h.setParameter ("osc2_octave", 1.0f);
-          h.setParameter ("osc3_enabled", 1.0f);
-          h.setParameter ("osc3_wave", 2.0f);
-          h.setParameter ("osc3_fm", 70.0f);
-          h.setParameter ("drift_enabled", 1.0f);
-          h.setParameter ("drift_amount", 100.0f);
-          h.setParameter ("pitch_bend_range", 7.0f);
-          h.setParameter ("master_amp_env_analog", 1.0f);
-          h.setParameter ("master_amp_attack", 0.01f);
-          h.setParameter ("master_amp_sustain", 0.8f);
           h.noteOn (50);
           h.noteOn (57, 0.6f, 1, 1200);
           h.noteOff (57, 1, 2600);
@@ -99,17 +76,12 @@ const GoldenCase goldenCases[] = {
               h.addEvent (juce::MidiMessage::pitchWheel (1, 12000));
       } },
     { "cpu-friendly-mono-output-steals", 1,
+      { { "osc1_wave", 1.0f }, { "osc1_unison", 100.0f }, { "osc1_pan", 60.0f }, { "unison_enabled", 1.0f },
+        { "unison_voices", 3.0f }, { "unison_mix", 1.0f }, { "master_amp_release", 0.05f },
+        { "master_output", -3.0f } },
       [] (ProcessorHarness& h)
       {
           h.processor().cpuFriendlyMode = true;
-          h.setParameter ("osc1_wave", 1.0f);
-          h.setParameter ("osc1_unison", 100.0f);
-          h.setParameter ("osc1_pan", 60.0f);
-          h.setParameter ("unison_enabled", 1.0f);
-          h.setParameter ("unison_voices", 3.0f);
-          h.setParameter ("unison_mix", 1.0f);
-          h.setParameter ("master_amp_release", 0.05f);
-          h.setParameter ("master_output", -3.0f);
 
           for (int k = 0; k < 10; ++k)
               h.noteOn (40 + 3 * k, 0.5f + 0.05f * (float) k, 1, 200 * k);
@@ -131,7 +103,11 @@ TEST (GoldenRender, VoicesSoundAsRecorded)
         ProcessorHarness h (48000.0, blockSize, c.numChannels);
         h.useDrySingleOscillator();
         seedVoices (h);
-        c.setUp (h);
+
+        for (const auto& [id, value] : c.settings)
+            h.setParameter (id, value);
+
+        c.play (h);
 
         juce::AudioBuffer<float> out (c.numChannels, numFrames);
 

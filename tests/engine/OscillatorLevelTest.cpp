@@ -1,4 +1,5 @@
 #include "engine/voice/OscillatorBank.h"
+#include "engine/voice/OscillatorMath.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,29 @@ TEST (OscillatorBank, PolyBlepCorrectsOnlyNearTheStep)
     EXPECT_DOUBLE_EQ (OscillatorBank::polyBlep (0.0, dt), -1.0);
     EXPECT_NEAR (OscillatorBank::polyBlep (0.005, dt), 2.0 * 0.5 - 0.25 - 1.0, 1.0e-12);
     EXPECT_NEAR (OscillatorBank::polyBlep (0.995, dt), 0.25 - 1.0 + 1.0, 1.0e-12);
+}
+
+TEST (OscillatorBank, SineAndCosineMatchTheLibrary)
+{
+    // The vectorisable sine and cosine stand in for std::sin and std::cos over a whole turn.
+    double largest = 0.0;
+
+    for (int i = 0; i < 1 << 20; ++i)
+    {
+        const auto phase = (i + 0.37) / (double) (1 << 20);
+        double s = 0.0, c = 0.0;
+        oscillatormath::sinCosTwoPi (phase, s, c);
+        const auto angle = oscillatormath::twoPi * phase;
+        largest = std::max ({ largest, std::abs (s - std::sin (angle)), std::abs (c - std::cos (angle)) });
+    }
+
+    for (const auto phase : { 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, std::nextafter (1.0, 0.0) })
+    {
+        double s = 0.0, c = 0.0;
+        oscillatormath::sinCosTwoPi (phase, s, c);
+        largest = std::max ({ largest, std::abs (s - std::sin (oscillatormath::twoPi * phase)),
+                              std::abs (c - std::cos (oscillatormath::twoPi * phase)) });
+    }
+
+    EXPECT_LT (largest, 1.0e-15);
 }

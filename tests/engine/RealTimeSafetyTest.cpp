@@ -52,7 +52,10 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
     ProcessorHarness h (48000.0, prepared);
     auto& p = h.processor();
 
-    const auto set = [] (const char* id, float value) { return [=] (ProcessorHarness& x) { x.setParameter (id, value); }; };
+    const auto set = [] (const char* id, float value)
+    {
+        return [=] (ProcessorHarness& x) { x.setParameter (id, value); };
+    };
     const auto nothing = [] (ProcessorHarness&) {};
 
     const std::vector<Step> steps = {

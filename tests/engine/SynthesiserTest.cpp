@@ -225,6 +225,25 @@ TEST (PlayModes, GlideIsLinearAndLastsTheGlideTime)
     }
 }
 
+TEST (PlayModes, RestartMidGlideStartsFromTheSoundingPitch)
+{
+    ProcessorHarness h (rate);
+    h.useDrySingleOscillator();
+    h.setParameter ("play_mode", (float) mono);
+    h.setParameter ("glide_time", 1000.0f);
+
+    h.noteOn (48);
+    h.render (seconds (0.1));
+    h.noteOn (72);
+    h.render (seconds (0.5)); // halfway: sounding 60
+    h.noteOn (67);
+    const auto out = h.render (seconds (1.2));
+
+    EXPECT_NEAR (noteOf (frequencyOf (out, 0.0, 0.02)), 60.0, 0.15);
+    EXPECT_NEAR (noteOf (frequencyOf (out, 0.49, 0.51)), 63.5, 0.1);
+    EXPECT_NEAR (noteOf (frequencyOf (out, 1.01, 1.2)), 67.0, 0.005);
+}
+
 TEST (PlayModes, ResetAllControllersZeroesTheWheelsOnly)
 {
     ProcessorHarness h (rate);
