@@ -124,21 +124,9 @@ void* allocate (std::size_t size)
 
     throw std::bad_alloc();
 }
-
-// Aligned forms are rare (over-aligned types); they are counted but come from aligned_alloc.
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    countAllocation();
-    const auto align = static_cast<std::size_t> (alignment);
-    const auto rounded = (size + align - 1) / align * align;
-
-    if (void* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
-        return p;
-
-    throw std::bad_alloc();
-}
 } // namespace
 
+// The over-aligned forms stay the library's, uncounted: nothing here allocates over-aligned types.
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -148,16 +136,6 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    try { return allocateAligned (size, alignment); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    try { return allocateAligned (size, alignment); } catch (...) { return nullptr; }
 }
 
 #if ! defined(__cpp_sized_deallocation)
@@ -172,9 +150,5 @@ void operator delete (void* p, std::size_t) noexcept { rawFree (p); }
 void operator delete[] (void* p, std::size_t) noexcept { rawFree (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { rawFree (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { rawFree (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
 
 #endif
