@@ -1,7 +1,8 @@
 // Renders the processor offline at 48 kHz in blocks of 512 samples and prints, per scenario, the
 // real-time factor (seconds of audio per second of this thread's CPU time) and the CPU time per
 // voice-sample (one sounding voice for one sample), from the fastest of five equal runs.
-// Usage: QuillmereBench [seconds of audio per scenario, default 10]
+// Usage: QuillmereBench [seconds of audio per scenario, default 10] [first characters of the
+// scenarios to run, default all]
 
 #include "engine/QuillmereSynthAudioProcessor.h"
 
@@ -138,7 +139,8 @@ Result run (const Scenario& s, double seconds)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto seconds = argc > 1 ? std::max (0.5, std::atof (argv[1])) : 10.0;
+    const auto seconds = argc > 1 ? std::max (0.1, std::atof (argv[1])) : 10.0;
+    const juce::String only = argc > 2 ? argv[2] : "";
 
     const Scenario scenarios[] = {
         { "1  one note, default parameters", 1, false, nullptr },
@@ -154,6 +156,9 @@ int main (int argc, char** argv)
 
     for (const auto& s : scenarios)
     {
+        if (! juce::String (s.name).startsWith (only))
+            continue;
+
         const auto r = run (s, seconds);
         std::printf ("%-48s %7.1f %12.2f %16.1f\n", s.name, r.averageVoices, r.realTimeFactor,
                      r.nanosecondsPerVoiceSample);

@@ -47,12 +47,33 @@ forcedinline float toneSample (double phase, double increment, double fmIndex) n
     }
 }
 
+// Whether a step correction is due at `phase`: near the wrap, and for the square also near its
+// middle step.
+template <OscillatorWaveform waveform>
+forcedinline double nearStep (double phase, double increment) noexcept
+{
+    const auto atWrap = (phase < increment ? 1.0 : 0.0) + (phase > 1.0 - increment ? 1.0 : 0.0);
+
+    if constexpr (waveform == OscillatorWaveform::square)
+    {
+        const auto fromMiddle = phase - 0.5;
+        return atWrap + ((fromMiddle < 0.0 ? -fromMiddle : fromMiddle) < increment ? 1.0 : 0.0);
+    }
+    else
+    {
+        return atWrap;
+    }
+}
+
 // Renders `count` voices of one oscillator layer (stack or extra voices) into `values`, moving
 // their phases on by their own increments. The tone loops carry no branch and no call, so they
-// run on several voices at once.
+// run on several voices at once. Without FM a saw or square is corrected only at its steps, which
+// a voice meets on a few samples per period: the loop gives the plain values, and the few voices
+// near a step get the full computation afterwards (the same value, for the correction elsewhere
+// is exactly 0).
 template <OscillatorWaveform waveform, bool withFm>
 forcedinline void renderLayer (double* __restrict phases, const double* __restrict increments, float* __restrict values,
-                         int count, double multiplier, double fmIndex, juce::Random& noise) noexcept
+                               int count, double multiplier, double fmIndex, juce::Random& noise) noexcept
 {
     if constexpr (waveform == OscillatorWaveform::whiteNoise)
     {
@@ -61,6 +82,42 @@ forcedinline void renderLayer (double* __restrict phases, const double* __restri
             values[m] = noise.nextFloat() * 2.0f - 1.0f;
             phases[m] = wrapPhase (phases[m] + clampIncrement (multiplier * increments[m]));
         }
+    }
+    else if constexpr (! withFm && waveform != OscillatorWaveform::sine)
+    {
+        std::array<double, OscillatorBank::maxStackVoices> phaseOf, incrementOf, nearOf;
+
+        for (int m = 0; m < count; ++m)
+        {
+            const auto increment = clampIncrement (multiplier * increments[m]);
+            const auto phase = phases[m];
+            phaseOf[(size_t) m] = phase;
+            incrementOf[(size_t) m] = increment;
+            nearOf[(size_t) m] = nearStep<waveform> (phase, increment);
+
+            if constexpr (waveform == OscillatorWaveform::square)
+                values[m] = (float) (phase < 0.5 ? 1.0 : -1.0);
+            else
+                values[m] = (float) (2.0 * phase - 1.0);
+
+            phases[m] = wrapPhase (phase + increment);
+        }
+
+        // A sum in two interleaved parts, so that the test, too, runs on two voices at once.
+        double near[2] = {};
+        int m = 0;
+
+        for (; m + 2 <= count; m += 2)
+            for (int j = 0; j < 2; ++j)
+                near[j] += nearOf[(size_t) (m + j)];
+
+        for (; m < count; ++m)
+            near[0] += nearOf[(size_t) m];
+
+        if (near[0] + near[1] > 0.0)
+            for (int k = 0; k < count; ++k)
+                if (nearOf[(size_t) k] > 0.0)
+                    values[k] = toneSample<waveform, false> (phaseOf[(size_t) k], incrementOf[(size_t) k], 0.0);
     }
     else
     {

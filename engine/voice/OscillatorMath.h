@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+
 // The oscillator bank's per-voice arithmetic, written without branches or library calls so that
 // the compiler can run it on several voices at once. Double precision throughout. Everything is
 // inlined into the voice loops: a call would stop their vectorisation.
@@ -11,14 +13,13 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 
 forcedinline double clampIncrement (double increment) noexcept
 {
-    const auto atLeast = increment < 0.000001 ? 0.000001 : increment;
-    return atLeast > 0.45 ? 0.45 : atLeast;
+    return std::min (std::max (increment, 0.000001), 0.45);
 }
 
 // Increments stay below 0.45, so one subtraction brings a phase back into 0..1.
 forcedinline double wrapPhase (double phase) noexcept
 {
-    return phase >= 1.0 ? phase - 1.0 : phase;
+    return phase - (phase >= 1.0 ? 1.0 : 0.0);
 }
 
 // The fractional part of a value in (-1, 2).
@@ -35,7 +36,8 @@ forcedinline double polyBlep (double t, double dt, double inverseDt) noexcept
     const auto y = (t - 1.0) * inverseDt;
     const auto rising = 2.0 * x - x * x - 1.0;
     const auto falling = y * y + 2.0 * y + 1.0;
-    return t < dt ? rising : (t > 1.0 - dt ? falling : 0.0);
+    // The two regions never overlap, so adding the masked corrections selects one of them.
+    return (t < dt ? rising : 0.0) + (t > 1.0 - dt ? falling : 0.0);
 }
 
 // sin (2 pi phase) and cos (2 pi phase) for a phase in [0, 1): the phase is reduced to a quarter
