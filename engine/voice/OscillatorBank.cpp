@@ -47,22 +47,20 @@ forcedinline float toneSample (double phase, double increment, double fmIndex) n
     }
 }
 
-// Whether a step correction is due at `phase`: near the wrap, and for the square also near its
-// middle step.
+// Whether the step correction at `phase` is non-zero: the tests of polyBlep, on the phase and, for
+// the square, on its half-turn shifted phase as well.
+forcedinline double correctionDue (double t, double dt) noexcept
+{
+    return (t < dt ? 1.0 : 0.0) + (t > 1.0 - dt ? 1.0 : 0.0);
+}
+
 template <OscillatorWaveform waveform>
 forcedinline double nearStep (double phase, double increment) noexcept
 {
-    const auto atWrap = (phase < increment ? 1.0 : 0.0) + (phase > 1.0 - increment ? 1.0 : 0.0);
-
     if constexpr (waveform == OscillatorWaveform::square)
-    {
-        const auto fromMiddle = phase - 0.5;
-        return atWrap + ((fromMiddle < 0.0 ? -fromMiddle : fromMiddle) < increment ? 1.0 : 0.0);
-    }
+        return correctionDue (phase, increment) + correctionDue (phase < 0.5 ? phase + 0.5 : phase - 0.5, increment);
     else
-    {
-        return atWrap;
-    }
+        return correctionDue (phase, increment);
 }
 
 // Renders `count` voices of one oscillator layer (stack or extra voices) into `values`, moving
