@@ -278,3 +278,28 @@ TEST (AudioRoad, ScopeSeesTheVoicesAndTheAnalyserTheOutput)
 
     EXPECT_EQ (ringIndex (p.scopeRing), 0);
 }
+
+TEST (AudioRoad, PreparingAgainStopsNotesAndKeepsPitchAndTimes)
+{
+    for (const auto newRate : { 44100.0, 96000.0, 192000.0 })
+    {
+        ProcessorHarness h (44100.0);
+        h.useDrySingleOscillator();
+        h.setParameter ("master_amp_attack", 0.1f);
+        auto& p = h.processor();
+
+        h.noteOn (69);
+        h.render (2205);
+        p.prepareToPlay (newRate, 512);
+        EXPECT_EQ (h.countActiveVoices(), 0) << newRate;
+
+        // The new rate reaches every voice and its envelopes: A4 stays 440 Hz and the linear
+        // attack of 100 ms is half-way after 50 ms.
+        h.noteOn (69);
+        const auto out = h.render ((int) (0.3 * newRate));
+        const auto at = [&] (double seconds) { return (int) (seconds * newRate); };
+        EXPECT_NEAR (measureFrequency (out, 0, at (0.15), at (0.3), newRate), 440.0, 0.05) << newRate;
+        EXPECT_NEAR (peakOf (out, 0, at (0.045), at (0.05)), 0.5f * 0.12f, 0.004f) << newRate;
+        EXPECT_NEAR (peakOf (out, 0, at (0.15), at (0.2)), 0.12f, 0.001f) << newRate;
+    }
+}
