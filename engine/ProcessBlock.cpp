@@ -31,7 +31,7 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (resetRequested.exchange (false))
     {
         synth.allNotesOff (0, false);
-        // Chord mode: clear chordNoteMasks and chordNoteCounts here.
+        clearChordTables();
     }
 
     blockMidi.clear();
@@ -62,8 +62,8 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         blockMidi.addEvent (bytes, 3, 0);
     }
 
-    // Step sequencer: processStepSequencer (blockMidi, n) adds its notes here.
-    // Chord mode: processChordMode (blockMidi) rewrites every note into its chord here.
+    processStepSequencer (blockMidi, n);
+    processChordMode (blockMidi);
 
     synth.renderNextBlock (buffer, blockMidi, 0, n);
 

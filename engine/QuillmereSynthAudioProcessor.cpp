@@ -196,8 +196,11 @@ void QuillmereSynthAudioProcessor::prepareToPlay (double sampleRate, int samples
     preparedBlockSize = samplesPerBlock > 0 ? samplesPerBlock : 512;
 
     blockMidi.ensureSize (blockMidiCapacityBytes);
+    chordScratchBuffer.ensureSize (chordScratchCapacity);
 
     synth.allNotesOff (0, false);
+
+    clearChordTables();
 
     masterGain.reset (sampleRate, 0.02);
     masterGain.setCurrentAndTargetValue (1.0f);

@@ -86,6 +86,16 @@ public:
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
+    // The chord shape of the chord parameters, whether chord mode is on or not. Reads only atomic
+    // raw values, so the editor may call it as well as the audio thread.
+    juce::uint16 getChordMask() const noexcept;
+
+    // Audio thread: rewrites every note of the block into its chord.
+    void processChordMode (juce::MidiBuffer& midiMessages);
+
+    // Audio thread: adds the sequencer's notes of the block, on MIDI channel 16.
+    void processStepSequencer (juce::MidiBuffer& midiMessages, int numSamples);
+
 private:
     juce::File currentPresetFile;
 
@@ -135,6 +145,25 @@ private:
     juce::MidiBuffer blockMidi;
     static constexpr size_t blockMidiCapacityBytes = 8192;
 
+    // Room for a dense block of chords, reserved again on every use: the swap at the end of the
+    // chord rewrite hands this storage to the block's buffer and takes that buffer's in exchange.
+    static constexpr size_t chordScratchCapacity = 8192;
+    juce::MidiBuffer chordScratchBuffer;
+    // Per MIDI channel and key: the mask its sounding note-on started (0 = none); per channel and
+    // note: how many held keys sound it.
+    std::array<std::array<juce::uint16, 128>, 16> chordNoteMasks {};
+    std::array<std::array<juce::uint8, 128>, 16> chordNoteCounts {};
+
+    juce::Random sequencerRandom;
+    juce::int64 stepCounter = 0;
+    int heldStepNote = -1;
+    double stepNoteOffPpq = -1.0;
+    double lastBlockEndPpq = 0.0;
+    bool stepCounterValid = false;
+    bool lastBlockEndValid = false;
+    // The rate choice the grid index belongs to; a change restarts the count from the position.
+    int stepCounterRate = -1;
+
     int preparedBlockSize = 512;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
     double currentSampleRate = 44100.0;
@@ -148,6 +177,14 @@ private:
     void replaceParameterState (const juce::ValueTree& tree);
     static bool holdsLfoDestinations (const juce::ValueTree& tree);
     static double defaultValueOf (const juce::RangedAudioParameter& parameter);
+
+    void clearChordTables() noexcept;
+    bool releaseChordKey (int channel, int key, juce::uint8 releaseVelocity, int samplePosition);
+
+    bool isLegatoPlayMode() const noexcept;
+    void releaseDueStepNote (juce::MidiBuffer& midiMessages, double position, double blockStart,
+                             double quarterNotesPerSample, int numSamples);
+    void stopStepNote (juce::MidiBuffer& midiMessages);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereSynthAudioProcessor)
 };

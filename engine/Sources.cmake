@@ -1,5 +1,6 @@
 # The engine's sources: the processor, parameters, synthesiser, voices and effects.
 set(QUILLMERE_ENGINE_SOURCES
+    engine/ChordMode.cpp
     engine/ChordTypes.cpp
     engine/ParameterLayout.cpp
     engine/ParameterTexts.cpp
@@ -7,6 +8,7 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/ProcessBlock.cpp
     engine/QuillmereSynthAudioProcessor.cpp
     engine/SavedState.cpp
+    engine/StepSequencer.cpp
     engine/synth/QuillmereSynthesiser.cpp
     engine/voice/AnalogEnvelope.cpp
     engine/voice/BasicVoice.cpp
