@@ -1,3 +1,4 @@
+#include "MidiTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ProcessorHarness.h"
 
@@ -45,7 +46,8 @@ std::vector<juce::MidiMessage> chord (int first, int count, int channel = 1)
 } // namespace
 
 // After preparation the audio thread must not allocate: not on notes, steals, play-mode returns,
-// pedals, wheels, the keyboard, panic, empty blocks, nor on blocks longer than the prepared size.
+// pedals, wheels, the keyboard, panic, empty blocks, blocks longer than the prepared size, chords,
+// nor on the sequencer's steps, ties, jumps and stops.
 TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
 {
     constexpr int prepared = 256;
@@ -57,6 +59,22 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
         return [=] (ProcessorHarness& x) { x.setParameter (id, value); };
     };
     const auto nothing = [] (ProcessorHarness&) {};
+
+    // The transport runs from the start, fast; the sequencer plays once a step switches it on.
+    constexpr double bpm = 400.0;
+    TestPlayHead head;
+    head.info.setIsPlaying (true);
+    head.info.setBpm (bpm);
+    double ppq = 0.0;
+    p.setPlayHead (&head);
+
+    const auto everyChordNote = [] (ProcessorHarness& x)
+    {
+        x.setParameter ("chord_type", 0.0f);
+
+        for (int n = 1; n <= 11; ++n)
+            x.setParameter ("chord_note_" + juce::String (n).paddedLeft ('0', 2), 1.0f);
+    };
 
     const std::vector<Step> steps = {
         { nothing, chord (48, 4), prepared },
@@ -83,8 +101,40 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
         { [] (ProcessorHarness& x) { x.processor().resetRequested = true; }, chord (80, 3), 0 },
         { [] (ProcessorHarness& x) { x.processor().cpuFriendlyMode = false; }, chord (20, 6), 4096 },
         { set ("master_output", -20.0f), { off (20), off (21), off (22) }, 2048 },
+        { [] (ProcessorHarness& x)
+          {
+              x.setParameter ("chord_enabled", 1.0f);
+              x.setParameter ("chord_type", 13.0f);
+          },
+          chord (36, 12), 512 },
+        { [] (ProcessorHarness& x)
+          {
+              x.setParameter ("sequencer_enabled", 1.0f);
+              x.setParameter ("sequencer_rate", 4.0f);
+          },
+          { on (36), on (37) }, 4096 }, // keys pressed again; several steps in one block
+        { [&] (ProcessorHarness& x)
+          {
+              everyChordNote (x);
+              x.setParameter ("sequencer_direction", 3.0f);
+              x.setParameter ("sequencer_swing", 100.0f);
+          },
+          chord (60, 8, 15), 1500 },
+        { set ("play_mode", 2.0f), {}, 2048 }, // sequencer ties
+        { set ("sequencer_rate", 0.0f), { off (36), off (37) }, 777 },
+        { [&ppq] (ProcessorHarness&) { ppq = 1000.0; }, chord (70, 6, 3), 300 },  // a jump
+        { [&ppq] (ProcessorHarness&) { ppq = 2.0; }, { cc (16, 123, 0) }, 4096 }, // a loop back
+        { [&head] (ProcessorHarness&) { head.info.setIsPlaying (false); }, { off (60, 15) }, 256 },
+        { [&head] (ProcessorHarness& x)
+          {
+              head.info.setIsPlaying (true);
+              x.setParameter ("play_mode", 0.0f);
+              x.setParameter ("chord_enabled", 0.0f);
+          },
+          {}, 1024 },
     };
 
+    int sequencerNotes = 0;
     juce::AudioBuffer<float> storage (2, 4096);
     juce::MidiBuffer hostMidi;
     hostMidi.ensureSize (2048); // as the hosts' wrappers reserve theirs
@@ -103,10 +153,20 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
                 hostMidi.addEvent (message, step.numSamples > 0 ? (position++ * 7) % step.numSamples : 0);
 
             juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), 2, 0, step.numSamples);
+            head.info.setPpqPosition (ppq);
 
             ScopedAllocationCounter counter;
             p.processBlock (block, hostMidi);
             EXPECT_EQ (counter.count(), 0) << "round " << round << ", step " << s;
+
+            ppq += step.numSamples * bpm / (60.0 * h.getSampleRate());
+
+            for (const auto metadata : p.getBlockMidi())
+                sequencerNotes += metadata.data[0] == 0x9F ? 1 : 0;
         }
     }
+
+    EXPECT_GT (sequencerNotes, 10);
+
+    p.setPlayHead (nullptr);
 }
