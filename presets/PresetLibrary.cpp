@@ -3,8 +3,11 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
+#include "presets/PresetPacks.h"
 #include "presets/SafeWrite.h"
 #include "presets/SafeXml.h"
+
+#include <algorithm>
 
 namespace quillmere
 {
@@ -190,5 +193,68 @@ UserMessage PresetLibrary::onSavePresetDialogClosed (int result, const juce::Str
     const auto category = categoryItemId >= 1 && categoryItemId <= categories.size() ? categories[categoryItemId - 1]
                                                                                       : juce::String ("Other");
     return writePresetFile (typedName.trim(), category, {});
+}
+
+PresetLibrary::FavouriteButtonState PresetLibrary::getFavouriteButtonState() const
+{
+    const auto current = getCurrentPresetFile();
+
+    if (! current.existsAsFile())
+        return { false, false, "Load or save a preset to make it a favourite" };
+
+    if (isFavourite (getPresetsFolder(), current))
+        return { true, true, "A favourite: click to remove it from FAVORITES" };
+
+    return { true, false, "Click to add this preset to FAVORITES at the top of the preset menu" };
+}
+
+void PresetLibrary::toggleFavourite()
+{
+    const auto current = getCurrentPresetFile();
+
+    if (! current.existsAsFile())
+        return;
+
+    const auto presetsFolder = getPresetsFolder();
+    setFavourite (presetsFolder, current, ! isFavourite (presetsFolder, current));
+    refreshPresetList (current);
+}
+
+UserMessage PresetLibrary::installPresetPackAndReport (const juce::File& packFile)
+{
+    juce::String packName, error;
+    const auto count = installPresetPack (packFile, getPresetsFolder(), packName, error);
+
+    if (count <= 0)
+        return UserMessage::warning ("Install Preset Pack", "Quillmere could not install " + packFile.getFileName() + ".\n\n" + error);
+
+    refreshPresetList ({});
+    return UserMessage::information ("Preset pack installed",
+                                     packName + ": " + juce::String (count)
+                                         + " presets.\n\nYou'll find them at the bottom of the preset menu, under PRESET PACKS.");
+}
+
+UserMessage PresetLibrary::onPackChooserResult (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty() || ! chosen.existsAsFile())
+        return {};
+
+    return installPresetPackAndReport (chosen);
+}
+
+bool PresetLibrary::isInterestedInFileDrag (const juce::StringArray& paths)
+{
+    return std::any_of (paths.begin(), paths.end(), [] (const juce::String& path) { return hasPackExtension (path); });
+}
+
+std::vector<UserMessage> PresetLibrary::filesDropped (const juce::StringArray& paths)
+{
+    std::vector<UserMessage> reports;
+
+    for (const auto& path : paths)
+        if (hasPackExtension (path))
+            reports.push_back (installPresetPackAndReport (juce::File (path)));
+
+    return reports;
 }
 } // namespace quillmere

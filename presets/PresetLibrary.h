@@ -60,6 +60,29 @@ public:
     // The SAVE AS dialog's result: 1 for "Save Preset"; the selected category item id, 1 to 8.
     UserMessage onSavePresetDialogClosed (int result, const juce::String& typedName, int categoryItemId);
 
+    struct FavouriteButtonState
+    {
+        bool enabled = false;
+        bool ticked = false;
+        juce::String tooltip;
+    };
+
+    // The star: enabled while the current preset file exists, ticked while it is a favourite.
+    FavouriteButtonState getFavouriteButtonState() const;
+
+    // The star's click: adds or removes the current preset and rebuilds the list.
+    void toggleFavourite();
+
+    // Installs the pack and rebuilds the list after a success; the report for the user either way.
+    UserMessage installPresetPackAndReport (const juce::File& packFile);
+
+    // The pack chooser's result: nothing happens for a cancelled dialog (no file).
+    UserMessage onPackChooserResult (const juce::File& chosen);
+
+    // Files dragged over or dropped on the panel: only pack files count, one report each.
+    static bool isInterestedInFileDrag (const juce::StringArray& paths);
+    std::vector<UserMessage> filesDropped (const juce::StringArray& paths);
+
 private:
     QuillmereSynthAudioProcessor& processor;
     std::vector<EmbeddedPreset> factoryPresets;

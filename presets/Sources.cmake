@@ -6,6 +6,7 @@ set(QUILLMERE_PRESETS_SOURCES
     presets/PresetFiles.cpp
     presets/PresetLibrary.cpp
     presets/PresetList.cpp
+    presets/PresetPacks.cpp
     presets/SafeWrite.cpp
     presets/SafeXml.cpp
     presets/UserData.cpp)
