@@ -12,7 +12,11 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/synth/QuillmereSynthesiser.cpp
     engine/voice/AnalogEnvelope.cpp
     engine/voice/BasicVoice.cpp
-    engine/voice/OscillatorBank.cpp)
+    engine/voice/LadderFilter.cpp
+    engine/voice/OscillatorBank.cpp
+    engine/voice/VintageSvf.cpp
+    engine/voice/VoiceFilter.cpp
+    engine/voice/VoiceLfos.cpp)
 
 # The oscillator bank's per-voice loops only vectorise when the compiler may evaluate both sides of
 # a comparison: floating-point exceptions are never enabled, so this changes no result.

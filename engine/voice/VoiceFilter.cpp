@@ -1,0 +1,276 @@
+#include "engine/voice/VoiceFilter.h"
+
+#include <cmath>
+
+namespace
+{
+// Fallback sizes for a voice that renders before it was ever prepared.
+constexpr double unpreparedSampleRate = 44100.0;
+constexpr int unpreparedChunkSize = 512;
+
+constexpr float minimumCutoff = 20.0f;
+constexpr float minimumResonance = 0.1f, maximumResonance = 10.0f;
+constexpr double smoothingSnap = 0.00001;
+
+template <typename Function>
+void withMode (int mode, Function&& f)
+{
+    switch (mode)
+    {
+        case 0: f (std::integral_constant<int, 0>()); break;
+        case 1: f (std::integral_constant<int, 1>()); break;
+        case 2: f (std::integral_constant<int, 2>()); break;
+        case 3: f (std::integral_constant<int, 3>()); break;
+        case 4: f (std::integral_constant<int, 4>()); break;
+        default: f (std::integral_constant<int, 5>()); break;
+    }
+}
+} // namespace
+
+VoiceFilter::VoiceFilter()
+    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true)
+{
+    // Sized so that a render before the first prepare still has somewhere to work; the smoothing
+    // coefficient stays 1 until then.
+    const auto coefficient = smoothingCoefficient;
+    prepare (unpreparedSampleRate, unpreparedChunkSize);
+    smoothingCoefficient = coefficient;
+}
+
+void VoiceFilter::prepare (double newSampleRate, int maxChunkSize)
+{
+    sampleRate = newSampleRate;
+    maxCutoff = (float) (0.45 * newSampleRate);
+    smoothingCoefficient = 1.0 - std::exp (-1.0 / (0.012 * newSampleRate));
+
+    for (auto& f : cleanFilters)
+    {
+        f.prepare ({ newSampleRate, (juce::uint32) unpreparedChunkSize, 2 });
+        f.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    }
+
+    const auto size = (size_t) std::max (1, maxChunkSize);
+    oversampler.initProcessing (size);
+    oversampler.reset();
+    cutoffPerSample.assign (size, 0.0f);
+    resonancePerSample.assign (size, 0.0f);
+    ladder.reset();
+    vintage.reset();
+}
+
+void VoiceFilter::reset() noexcept
+{
+    resetFilters();
+    oversampler.reset();
+}
+
+void VoiceFilter::resetFilters() noexcept
+{
+    for (auto& f : cleanFilters)
+        f.reset();
+
+    ladder.reset();
+    vintage.reset();
+}
+
+void VoiceFilter::resetSecondStage() noexcept
+{
+    cleanFilters[1].reset();
+}
+
+void VoiceFilter::setControls (const Controls& c, int noteNumber, float velocity) noexcept
+{
+    enabled = c.enabled;
+    mode = std::clamp (c.mode, 0, numFilterModes - 1);
+    character = std::clamp (c.character, 0, numFilterCharacters - 1);
+    cutoffTarget = c.cutoff;
+    resonanceTarget = c.resonance;
+    envelopeAmount = c.envelopeAmount;
+
+    fat = std::clamp (c.drive / 100.0f, 0.0f, 1.0f);
+    driveGain = 5.0f * fat + 1.0f;
+    driveNormaliser = 1.0f / std::tanh (driveGain);
+    driveMix = std::min (4.0f * fat, 1.0f);
+
+    // Key tracking pivots on middle C; full velocity sensitivity takes up to three octaves off.
+    keyOffset = (float) (noteNumber - 60) * std::clamp (c.keyTrack / 100.0f, 0.0f, 1.0f)
+                + (velocity - 1.0f) * std::clamp (c.velocityAmount / 100.0f, 0.0f, 1.0f) * 36.0f;
+    log2Target = std::log2 ((double) std::max (cutoffTarget, minimumCutoff));
+
+    if (! smoothingInitialised)
+    {
+        jumpToTargets();
+        smoothingInitialised = true;
+    }
+}
+
+void VoiceFilter::jumpToTargets() noexcept
+{
+    smoothedLog2Cutoff = log2Target;
+    smoothedResonance = (double) resonanceTarget;
+}
+
+void VoiceFilter::computeSample (int i, float filterEnvelope, float envelopeAmountOffset, float cutoffOffset,
+                                 float resonanceOffset) noexcept
+{
+    // The cutoff glides in log2, so a change sweeps exponentially in Hz (12 ms time constant).
+    if (smoothedLog2Cutoff != log2Target)
+    {
+        smoothedLog2Cutoff += (log2Target - smoothedLog2Cutoff) * smoothingCoefficient;
+
+        if (std::abs (log2Target - smoothedLog2Cutoff) <= smoothingSnap)
+            smoothedLog2Cutoff = log2Target;
+    }
+
+    const auto resonanceGoal = (double) resonanceTarget;
+
+    if (smoothedResonance != resonanceGoal)
+    {
+        smoothedResonance += (resonanceGoal - smoothedResonance) * smoothingCoefficient;
+
+        if (std::abs (resonanceGoal - smoothedResonance) <= smoothingSnap)
+            smoothedResonance = resonanceGoal;
+    }
+
+    const auto base = smoothedLog2Cutoff == log2Target ? cutoffTarget : std::exp2 ((float) smoothedLog2Cutoff);
+    const auto semitones = (envelopeAmount + envelopeAmountOffset) * filterEnvelope + cutoffOffset + keyOffset;
+    const auto cutoff = semitones != 0.0f ? base * std::exp2 (semitones / 12.0f) : base;
+
+    cutoffPerSample[(size_t) i] = std::clamp (cutoff, minimumCutoff, maxCutoff);
+    resonancePerSample[(size_t) i] = std::clamp ((float) smoothedResonance + resonanceOffset, minimumResonance, maximumResonance);
+}
+
+float VoiceFilter::drive (float x) const noexcept
+{
+    return x + (std::tanh (x * driveGain) * driveNormaliser - x) * driveMix;
+}
+
+void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept
+{
+    if (! enabled)
+    {
+        oversampler.reset();
+        return;
+    }
+
+    numChannels = std::clamp (std::min (numChannels, signal.getNumChannels()), 1, 2);
+    numSamples = std::clamp (numSamples, 0, std::min (signal.getNumSamples(), (int) cutoffPerSample.size()));
+
+    if (numSamples == 0)
+        return;
+
+    juce::dsp::AudioBlock<float> block (signal.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+    auto up = oversampler.processSamplesUp (block);
+    float* const channels[] = { up.getChannelPointer (0), up.getChannelPointer ((size_t) numChannels - 1) };
+
+    withMode (mode, [&] (auto m) { processOversampled<decltype (m)::value> (channels, numChannels, numSamples); });
+
+    // The way down takes every channel of the signal: the oversampler's latency-rounding delay
+    // expects all the channels it was made for. In mono the second one carries nothing of use.
+    juce::dsp::AudioBlock<float> down (signal.getArrayOfWritePointers(), (size_t) std::min (2, signal.getNumChannels()),
+                                       (size_t) numSamples);
+    oversampler.processSamplesDown (down);
+
+    if (character == (int) FilterCharacter::clean)
+        withMode (mode, [&] (auto m) { processClean<decltype (m)::value> (signal, numChannels, numSamples); });
+}
+
+template <int filterMode>
+void VoiceFilter::processOversampled (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const auto useLadder = character == (int) FilterCharacter::ladder || character == (int) FilterCharacter::acid;
+    const auto useVintage = character == (int) FilterCharacter::vintageSvf;
+    const auto useDrive = fat > 0.0f;
+
+    if (! (useLadder || useVintage || useDrive))
+        return;
+
+    const auto acid = character == (int) FilterCharacter::acid;
+    const auto oversampledRate = (float) (2.0 * sampleRate);
+    auto lastCutoff = -1.0f, lastResonance = -1.0f;
+
+    for (int m = 0; m < numSamples; ++m)
+    {
+        const auto cutoff = cutoffPerSample[(size_t) m];
+        const auto resonance = resonancePerSample[(size_t) m];
+
+        if (cutoff != lastCutoff || resonance != lastResonance)
+        {
+            if (useLadder)
+                ladder.setCoefficients (cutoff, resonance, oversampledRate, acid);
+            else if (useVintage)
+                vintage.setCoefficients (cutoff, resonance, oversampledRate, filterMode);
+
+            lastCutoff = cutoff;
+            lastResonance = resonance;
+        }
+
+        for (int j = 2 * m; j < 2 * m + 2; ++j)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto x = channels[ch][j];
+
+                if (useDrive)
+                    x = drive (x);
+
+                if (useLadder)
+                    x = ladder.processSample<filterMode> (x, ch);
+                else if (useVintage)
+                    x = vintage.processSample<filterMode> (x, ch);
+
+                channels[ch][j] = x;
+            }
+        }
+    }
+}
+
+template <int filterMode>
+void VoiceFilter::processClean (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept
+{
+    using Type = juce::dsp::StateVariableTPTFilterType;
+    constexpr auto steep = isSteepFilterMode (filterMode);
+    constexpr auto type = filterMode <= (int) FilterMode::lowCut24    ? Type::highpass
+                          : filterMode <= (int) FilterMode::highCut24 ? Type::lowpass
+                                                                      : Type::bandpass;
+    // The 24 dB half is only tuned while it is in use; each call tunes both at its first sample.
+    constexpr int numFilters = steep ? 2 : 1;
+
+    for (auto& f : cleanFilters)
+        f.setType (type);
+
+    float* const data[] = { signal.getWritePointer (0), signal.getWritePointer (numChannels - 1) };
+    auto lastCutoff = -1.0f, lastResonance = -1.0f;
+
+    for (int m = 0; m < numSamples; ++m)
+    {
+        const auto cutoff = cutoffPerSample[(size_t) m];
+        const auto resonance = resonancePerSample[(size_t) m];
+
+        if (cutoff != lastCutoff)
+        {
+            for (int f = 0; f < numFilters; ++f)
+                cleanFilters[f].setCutoffFrequency (cutoff);
+
+            lastCutoff = cutoff;
+        }
+
+        if (resonance != lastResonance)
+        {
+            for (int f = 0; f < numFilters; ++f)
+                cleanFilters[f].setResonance (resonance);
+
+            lastResonance = resonance;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto y = cleanFilters[0].processSample (ch, data[ch][m]);
+
+            if constexpr (steep)
+                y = cleanFilters[1].processSample (ch, y);
+
+            data[ch][m] = y;
+        }
+    }
+}

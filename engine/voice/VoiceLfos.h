@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// The LFO shapes, destinations and mod-wheel targets, in the order of their parameters' choices.
+enum class LfoWaveform : int
+{
+    sine,
+    square,
+    saw,
+    triangle
+};
+
+enum class LfoDestination : int
+{
+    off,
+    filterCutoff,
+    filterResonance,
+    filterEnv,
+    osc1Detune,
+    osc1Fm = osc1Detune + 4,
+    osc1Unison = osc1Fm + 4,
+    osc1Pan = osc1Unison + 4
+};
+
+enum class ModWheelDestination : int
+{
+    off,
+    vibrato,
+    filterCutoff
+};
+
+constexpr int numLfos = 3;
+constexpr int numLfoWaveforms = 4;
+constexpr int numLfoDestinations = 20;
+constexpr int numModWheelDestinations = 3;
+
+// What the modulation sources of one voice add up to for one sample; it starts at zero every
+// sample. The oscillator bank reads the oscillator part and the filter section the rest.
+struct VoiceModulation
+{
+    static constexpr int numOscillators = 4;
+
+    std::array<double, numOscillators> pitchOctaves {}; // per oscillator
+    std::array<float, numOscillators> fmOffset {};      // added to the FM amount before its 0..1 clamp
+    std::array<float, numOscillators> unisonOffset {};  // added to the oscillator unison amount before its clamp
+    std::array<float, numOscillators> panOffset {};     // added to the pan before its -1..1 clamp
+    float cutoffSemitones = 0.0f;
+    float resonanceOffset = 0.0f;
+    float envelopeAmountSemitones = 0.0f;
+};
+
+// A voice's three LFOs and its mod-wheel routing. The phases restart with every full note start,
+// so each voice's LFOs are in step with its own note.
+//
+// Use per render call: setLfo for each LFO and setModWheel; per sample, into the sample's sums:
+// applyModWheel, then (after the drift) applyLfos.
+class VoiceLfos
+{
+public:
+    void prepare (double sampleRate) noexcept;
+
+    // A full note start with the mod wheel at wheelPosition (0..1).
+    void startNote (float wheelPosition) noexcept;
+
+    // Values as read; rate in Hz, depth −1..1; each is clamped to its range here.
+    void setLfo (int index, bool on, int waveform, float rate, int destination, float depth) noexcept;
+
+    // amount in % (0..100).
+    void setModWheel (int destination, float amount) noexcept;
+
+    // Follows the wheel (0..1) with a 10 ms smoothing and adds the vibrato or the cutoff offset.
+    void applyModWheel (float wheelPosition, VoiceModulation& sums) noexcept;
+
+    // Adds each LFO that is on to its destination and moves it on by one sample.
+    void applyLfos (VoiceModulation& sums) noexcept;
+
+private:
+    struct Lfo
+    {
+        bool on = false;
+        int waveform = 0;
+        int destination = 0;
+        float depth = 0.0f;
+        double increment = 1.0 / 44100.0; // cycles per sample
+        double phase = 0.0;
+    };
+
+    double sampleRate = 44100.0;
+    float wheelCoefficient = 1.0f;
+    std::array<Lfo, numLfos> lfos {};
+
+    int wheelDestination = (int) ModWheelDestination::vibrato;
+    float wheelAmount = 0.5f;
+    float smoothedWheel = 0.0f;
+    double vibratoPhase = 0.0;
+};
