@@ -52,8 +52,6 @@ BasicVoice::BasicVoice (OscillatorParameterRefs oscillatorRefsToUse, UnisonParam
 void BasicVoice::sizeBuffers (int chunkSize)
 {
     scratchBuffer.setSize (2, chunkSize, false, true, true);
-    cutoffPerSample.assign ((size_t) chunkSize, 0.0f);
-    resonancePerSample.assign ((size_t) chunkSize, 0.0f);
     gainPerSample.assign ((size_t) chunkSize, 0.0f);
 }
 
@@ -78,10 +76,11 @@ void BasicVoice::prepareVoice (double sampleRate, int maximumBlockSize)
     filterEnvelope.setSampleRate (sampleRate);
     ampEnvelope.setSampleRate (sampleRate);
 
-    // Voice filter: prepare both state-variable filters (low-pass) and the oversampler here.
+    lfos.prepare (sampleRate);
 
     maxChunkSize = std::max (16, maximumBlockSize);
     sizeBuffers (maxChunkSize);
+    filter.prepare (sampleRate, maxChunkSize);
 
     tailDecay = sampleRate > 0.0 ? (float) std::exp (-1.0 / (tailSeconds * sampleRate)) : 0.0f;
     tailGain = 0.0f;
@@ -95,6 +94,32 @@ void BasicVoice::applyEnvelopeParameters()
     ampEnvelope.setParameters (readFloat (ampRefs.attack, 0.0f), readFloat (ampRefs.decay, 0.0f),
                                readFloat (ampRefs.sustain, 0.0f), readFloat (ampRefs.release, 0.0f),
                                readBool (ampRefs.envAnalog, false));
+}
+
+void BasicVoice::applyFilterAndLfoParameters()
+{
+    VoiceFilter::Controls c;
+    c.enabled = readBool (filterRefs.enabled, false);
+    c.mode = readChoice (filterRefs.mode, numFilterModes, 0);
+    c.character = readChoice (filterRefs.character, numFilterCharacters, 0);
+    c.cutoff = readFloat (filterRefs.cutoff, 20000.0f);
+    c.resonance = readFloat (filterRefs.resonance, 0.707f);
+    c.envelopeAmount = readFloat (filterRefs.envAmount, 0.0f);
+    c.drive = readFloat (filterRefs.drive, 0.0f);
+    c.keyTrack = readFloat (filterRefs.keytrack, 0.0f);
+    c.velocityAmount = readFloat (filterRefs.velocity, 0.0f);
+    filter.setControls (c, currentNote, velocity);
+
+    for (size_t k = 0; k < lfoRefs.lfos.size(); ++k)
+    {
+        const auto& refs = lfoRefs.lfos[k];
+        lfos.setLfo ((int) k, readBool (refs.enabled, false), readChoice (refs.wave, numLfoWaveforms, 0),
+                     readFloat (refs.rate, 1.0f), readChoice (refs.target, numLfoDestinations, 0),
+                     readFloat (refs.depth, 0.0f));
+    }
+
+    lfos.setModWheel (readChoice (performanceRefs.modWheelTarget, numModWheelDestinations, 1),
+                      readFloat (performanceRefs.modWheelAmount, 50.0f));
 }
 
 void BasicVoice::restartDrift (DriftState& d)
@@ -125,9 +150,7 @@ void BasicVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
     {
         oscillators.startNote (phaseRandom);
 
-        lfoPhases.fill (0.0);
-        vibratoPhase = 0.0;
-        smoothedModWheel = performance.modWheel;
+        lfos.startNote (performance.modWheel);
 
         for (auto& d : drift)
             restartDrift (d);
@@ -139,7 +162,8 @@ void BasicVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
         ampEnvelope.noteOn();
         filterEnvelope.noteOn();
 
-        // Voice filter: reset its states and the oversampler, and restart its cutoff smoothing, here.
+        filter.reset();
+        filter.restartSmoothing();
 
         signatureValid = false;
         crossfadeTail = false; // tailGain stays: a hard-stopped previous note keeps fading out
@@ -296,7 +320,7 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
                             * driftMaximumCents / 1200.0;
     const auto driftCoefficient = (float) (1.0 - std::exp (-1.0 / (driftSmoothingSeconds * sampleRate)));
 
-    // Read this call's voice filter, LFO and mod-wheel settings here.
+    applyFilterAndLfoParameters();
 
     // 2. Change detection: a new oscillator, unison or filter configuration, or a new parameter
     // state, crossfades from the last output sample instead of jumping.
@@ -309,9 +333,17 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
         tailGain = 1.0f;
         crossfadeTail = true;
 
-        // Voice filter: on a new parameter state jump its cutoff smoothing to the targets; reset
-        // its states when its on bit or character changed, only the second Clean stage when just
-        // the mode did.
+        // The signature's filter part: bit 0 on, bits 1..3 the mode, bits 4..5 the character.
+        constexpr int filterOnAndCharacter = 0x31, filterModeBits = 0x0e;
+        const auto changed = signature ^ configSignature;
+
+        if (loadCount != lastPresetLoadCount)
+            filter.jumpToTargets();
+
+        if ((changed & filterOnAndCharacter) != 0)
+            filter.resetFilters();
+        else if ((changed & filterModeBits) != 0)
+            filter.resetSecondStage();
     }
 
     configSignature = signature;
@@ -321,6 +353,7 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
     // 3. Per sample, until the chunk is done or the amplitude envelope ends. The modulation of a
     // run of samples is gathered first; the oscillator bank then renders the run.
     const auto wasActive = ampEnvelope.isActive();
+    const auto filterOn = filter.isEnabled();
     auto* scratchLeft = scratchBuffer.getWritePointer (0);
     auto* scratchRight = scratchBuffer.getWritePointer (1);
     int rendered = 0;
@@ -333,8 +366,7 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
 
         while (inRun < runLength && ! envelopeEnded)
         {
-            // The filter envelope's level scales the cutoff's envelope amount.
-            [[maybe_unused]] const auto filterLevel = filterEnvelope.getNextSample();
+            const auto filterLevel = filterEnvelope.getNextSample();
             const auto ampLevel = ampEnvelope.getNextSample();
 
             auto& modulation = modulationRun[(size_t) inRun];
@@ -349,7 +381,7 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
                                                 : std::min (0.0, glideOffset + glideStep);
             }
 
-            // Mod wheel: smooth it and add its vibrato or cutoff offset into `modulation` here.
+            lfos.applyModWheel (performance.modWheel, modulation);
 
             if (driftOn)
             {
@@ -368,10 +400,11 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
                 }
             }
 
-            // LFOs 1, 2, 3: add each into its destination in `modulation` here.
+            lfos.applyLfos (modulation);
 
-            // Filter on: store this sample's cutoff and resonance in cutoffPerSample and
-            // resonancePerSample at rendered + inRun here.
+            if (filterOn)
+                filter.computeSample (rendered + inRun, filterLevel, modulation.envelopeAmountSemitones,
+                                      modulation.cutoffSemitones, modulation.resonanceOffset);
 
             gainPerSample[(size_t) (rendered + inRun)] = ampLevel * velocityGain;
             ++inRun;
@@ -382,8 +415,8 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
         rendered += inRun;
     }
 
-    // 4. Voice filter: process the rendered samples of scratchBuffer in place here (when off,
-    // only reset its oversampler).
+    // 4. The filter section, in place over the rendered samples.
+    filter.process (scratchBuffer, outputBuffer.getNumChannels() >= 2 ? 2 : 1, rendered);
 
     // 5. Output stage, with the de-click tail on top.
     auto* outLeft = outputBuffer.getWritePointer (0, startSample);

@@ -3,6 +3,8 @@
 #include "engine/synth/PerformanceState.h"
 #include "engine/voice/AnalogEnvelope.h"
 #include "engine/voice/OscillatorBank.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceLfos.h"
 #include "engine/voice/VoiceModulation.h"
 #include "engine/voice/VoiceParameterRefs.h"
 
@@ -65,6 +67,7 @@ private:
     void renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void applyEnvelopeParameters();
+    void applyFilterAndLfoParameters();
     void readOscillatorSetup (OscillatorBank::Setup& setup) const;
     int computeConfigSignature (const OscillatorBank::Setup& setup) const;
     void restartDrift (DriftState& drift);
@@ -94,9 +97,10 @@ private:
     bool crossfadeTail = false;
 
     AnalogEnvelope ampEnvelope, filterEnvelope;
+    VoiceFilter filter; // with the per-sample cutoff and resonance and their smoothing
 
     juce::AudioBuffer<float> scratchBuffer; // the dry voice signal of one chunk
-    std::vector<float> cutoffPerSample, resonancePerSample, gainPerSample;
+    std::vector<float> gainPerSample;
     int maxChunkSize = 512;
 
     std::array<float, 2> lastOutput {};
@@ -104,13 +108,11 @@ private:
     float tailGain = 0.0f;
     float tailDecay = 0.0f;
 
-    std::array<double, 3> lfoPhases {};
+    VoiceLfos lfos; // the LFO and vibrato phases and the smoothed mod wheel
     double noteFrequency = 440.0;
     double glideOffset = 0.0; // octaves
     double glideStep = 0.0;
     bool noteActive = false;
-    double vibratoPhase = 0.0;
-    float smoothedModWheel = 0.0f;
     float velocityGain = 0.0f;
     float velocity = 1.0f;
     int currentNote = 60;

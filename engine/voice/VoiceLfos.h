@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/voice/VoiceModulation.h"
+
 #include <array>
-#include <cstddef>
 
 // The LFO shapes, destinations and mod-wheel targets, in the order of their parameters' choices.
 enum class LfoWaveform : int
@@ -35,21 +36,6 @@ constexpr int numLfos = 3;
 constexpr int numLfoWaveforms = 4;
 constexpr int numLfoDestinations = 20;
 constexpr int numModWheelDestinations = 3;
-
-// What the modulation sources of one voice add up to for one sample; it starts at zero every
-// sample. The oscillator bank reads the oscillator part and the filter section the rest.
-struct VoiceModulation
-{
-    static constexpr int numOscillators = 4;
-
-    std::array<double, numOscillators> pitchOctaves {}; // per oscillator
-    std::array<float, numOscillators> fmOffset {};      // added to the FM amount before its 0..1 clamp
-    std::array<float, numOscillators> unisonOffset {};  // added to the oscillator unison amount before its clamp
-    std::array<float, numOscillators> panOffset {};     // added to the pan before its -1..1 clamp
-    float cutoffSemitones = 0.0f;
-    float resonanceOffset = 0.0f;
-    float envelopeAmountSemitones = 0.0f;
-};
 
 // A voice's three LFOs and its mod-wheel routing. The phases restart with every full note start,
 // so each voice's LFOs are in step with its own note.
