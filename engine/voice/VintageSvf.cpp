@@ -30,13 +30,5 @@ void VintageSvf::reset() noexcept
 
 float VintageSvf::processSample (float x, int channel, int mode) noexcept
 {
-    switch (mode)
-    {
-        case 0: return processSample<0> (x, channel);
-        case 1: return processSample<1> (x, channel);
-        case 2: return processSample<2> (x, channel);
-        case 3: return processSample<3> (x, channel);
-        case 4: return processSample<4> (x, channel);
-        default: return processSample<5> (x, channel);
-    }
+    return withFilterMode (mode, [&] (auto m) { return processSample<decltype (m)::value> (x, channel); });
 }

@@ -11,20 +11,6 @@ constexpr int unpreparedChunkSize = 512;
 constexpr float minimumCutoff = 20.0f;
 constexpr float minimumResonance = 0.1f, maximumResonance = 10.0f;
 constexpr double smoothingSnap = 0.00001;
-
-template <typename Function>
-void withMode (int mode, Function&& f)
-{
-    switch (mode)
-    {
-        case 0: f (std::integral_constant<int, 0>()); break;
-        case 1: f (std::integral_constant<int, 1>()); break;
-        case 2: f (std::integral_constant<int, 2>()); break;
-        case 3: f (std::integral_constant<int, 3>()); break;
-        case 4: f (std::integral_constant<int, 4>()); break;
-        default: f (std::integral_constant<int, 5>()); break;
-    }
-}
 } // namespace
 
 VoiceFilter::VoiceFilter()
@@ -163,7 +149,7 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
     auto up = oversampler.processSamplesUp (block);
     float* const channels[] = { up.getChannelPointer (0), up.getChannelPointer ((size_t) numChannels - 1) };
 
-    withMode (mode, [&] (auto m) { processOversampled<decltype (m)::value> (channels, numChannels, numSamples); });
+    withFilterMode (mode, [&] (auto m) { processOversampled<decltype (m)::value> (channels, numChannels, numSamples); });
 
     // The way down takes every channel of the signal: the oversampler's latency-rounding delay
     // expects all the channels it was made for. In mono the second one carries nothing of use.
@@ -172,7 +158,7 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
     oversampler.processSamplesDown (down);
 
     if (character == (int) FilterCharacter::clean)
-        withMode (mode, [&] (auto m) { processClean<decltype (m)::value> (signal, numChannels, numSamples); });
+        withFilterMode (mode, [&] (auto m) { processClean<decltype (m)::value> (signal, numChannels, numSamples); });
 }
 
 template <int filterMode>
