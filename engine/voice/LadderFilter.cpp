@@ -22,6 +22,11 @@ void LadderFilter::setCoefficients (float cutoff, float resonance, float oversam
     const auto r = std::clamp ((resonance - 0.707f) / 9.293f, 0.0f, 1.0f);
     k = std::sqrt (r) * (isAcid ? 4.8f : 4.15f);
     compensation = isAcid ? 1.0f : 1.0f + 0.6f * k;
+
+    // The ladder's input: 0.7 × (x − k × S) / (1 + k × Gt), Gt the gain of the four stages (with the
+    // feedback high pass in Acid), before the saturation.
+    const auto gt = isAcid ? gTotal * (1.0f - highPassCoefficient) : gTotal;
+    inputGain = 0.7f / (1.0f + k * gt);
     acid = isAcid;
 }
 

@@ -34,6 +34,7 @@ private:
     float g1Stage = 0.0f, gStage = 0.0f, gTotal = 0.0f;
     float highPassCoefficient = 0.0f, highPassRate = 0.0f;
     float k = 0.0f;
+    float inputGain = 0.7f; // 0.7 / (1 + k × Gtotal), the feedback loop solved
     float compensation = 1.0f;
     bool acid = false;
 };
@@ -52,16 +53,11 @@ inline float LadderFilter::processSample (float x, int channel) noexcept
     const auto G = gStage;
 
     auto S = (((1.0f - G1) * s[0] * G + (1.0f - G) * s[1]) * G + (1.0f - G) * s[2]) * G + (1.0f - G) * s[3];
-    auto Gt = gTotal;
 
     if (acid)
-    {
-        Gt *= 1.0f - highPassCoefficient;
         S = (S - st.highPass) * (1.0f - highPassCoefficient);
-    }
 
-    auto u = std::clamp ((x - k * S) / (1.0f + k * Gt) * 0.7f, -3.0f, 3.0f);
-    u = fastTanh (u) / 0.7f;
+    const auto u = fastTanh (std::clamp ((x - k * S) * inputGain, -3.0f, 3.0f)) * (1.0f / 0.7f);
 
     auto v = (u - s[0]) * G1;
     const auto y1 = s[0] + v;

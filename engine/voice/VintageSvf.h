@@ -44,7 +44,7 @@ inline float VintageSvf::processStage (float x, StageState& st, const StageCoeff
 {
     const auto hp = (x - c.feedback * st.s1 - st.s2) * c.normaliser;
     const auto v = std::clamp ((hp * g + st.s1) * 0.35f, -3.0f, 3.0f);
-    const auto bp = fastTanh (v) / 0.35f;
+    const auto bp = fastTanh (v) * (1.0f / 0.35f);
     st.s1 = 2.0f * bp - st.s1;
     const auto t = bp * g;
     const auto lp = t + st.s2;

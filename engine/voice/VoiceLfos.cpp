@@ -52,7 +52,7 @@ float lfoValue (int waveform, double phase) noexcept
         case (int) LfoWaveform::square: return phase < 0.5 ? 1.0f : -1.0f;
         case (int) LfoWaveform::saw: return (float) (2.0 * phase - 1.0);
         case (int) LfoWaveform::triangle: return (float) (1.0 - 4.0 * std::abs (phase - 0.5));
-        default: return (float) std::sin (twoPi * phase);
+        default: return std::sin ((float) (twoPi * phase));
     }
 }
 } // namespace
@@ -95,11 +95,14 @@ void VoiceLfos::applyModWheel (float wheelPosition, VoiceModulation& sums) noexc
 
     if (wheelDestination == (int) ModWheelDestination::vibrato)
     {
-        // ±w semitones on every oscillator.
-        const auto vibrato = (double) w * std::sin (twoPi * vibratoPhase) / 12.0;
+        // ±w semitones on every oscillator; nothing to add while the wheel rests.
+        if (w != 0.0f)
+        {
+            const auto vibrato = (double) (w * std::sin ((float) (twoPi * vibratoPhase))) / 12.0;
 
-        for (auto& pitch : sums.pitchOctaves)
-            pitch += vibrato;
+            for (auto& pitch : sums.pitchOctaves)
+                pitch += vibrato;
+        }
 
         vibratoPhase = advancePhase (vibratoPhase, vibratoRate / sampleRate);
     }
