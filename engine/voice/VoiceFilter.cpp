@@ -29,13 +29,14 @@ void VoiceFilter::prepare (double newSampleRate, int maxChunkSize)
     maxCutoff = (float) (0.45 * newSampleRate);
     smoothingCoefficient = 1.0 - std::exp (-1.0 / (0.012 * newSampleRate));
 
+    const auto size = (size_t) std::max (1, maxChunkSize);
+
     for (auto& f : cleanFilters)
     {
-        f.prepare ({ newSampleRate, (juce::uint32) unpreparedChunkSize, 2 });
+        f.prepare ({ newSampleRate, (juce::uint32) size, 2 });
         f.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     }
 
-    const auto size = (size_t) std::max (1, maxChunkSize);
     oversampler.initProcessing (size);
     oversampler.reset();
     cutoffPerSample.assign (size, 0.0f);
