@@ -39,10 +39,11 @@ void addToDestination (VoiceModulation& sums, int destination, float u) noexcept
     }
 }
 
+// Increments stay below one cycle per sample (20 Hz at most).
 double advancePhase (double phase, double increment) noexcept
 {
     phase += increment;
-    return phase - std::floor (phase);
+    return phase >= 1.0 ? phase - 1.0 : phase;
 }
 
 float lfoValue (int waveform, double phase) noexcept
