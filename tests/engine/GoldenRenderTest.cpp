@@ -10,9 +10,10 @@
 using namespace quillmere::test;
 
 // Reference renders of the voices through the whole audio road with deterministic settings: no
-// noise, seeded random phases, effects and filter off. Any change to what the oscillators,
-// envelopes, glide, drift or the output stage compute shows here. After an intended change of
-// sound, regenerate with QUILLMERE_REGENERATE_GOLDEN=1 and review the difference.
+// noise, seeded random phases, effects off, the voice filter off but in a case of its own. Any
+// change to what the oscillators, envelopes, glide, drift, LFOs, filter or the output stage compute
+// shows here. After an intended change of sound, regenerate with QUILLMERE_REGENERATE_GOLDEN=1 and
+// review the difference.
 namespace
 {
 constexpr int numFrames = 4096;
@@ -90,6 +91,35 @@ const GoldenCase goldenCases[] = {
       {
           if (block == 8)
               h.setParameter ("osc1_wave", 2.0f); // crossfades
+      } },
+    { "filter-characters-lfos-wheel", 2,
+      { { "osc1_wave", 2.0f }, { "osc2_enabled", 1.0f }, { "osc2_wave", 1.0f }, { "osc2_detune", -9.0f },
+        { "master_filter_enabled", 1.0f }, { "master_filter_mode", 3.0f }, { "master_filter_cutoff", 700.0f },
+        { "master_filter_resonance", 3.0f }, { "master_filter_env_amount", 30.0f },
+        { "master_filter_attack", 0.01f }, { "master_filter_decay", 0.05f }, { "master_filter_sustain", 0.3f },
+        { "master_filter_drive", 30.0f }, { "master_filter_keytrack", 50.0f }, { "master_filter_velocity", 40.0f },
+        { "lfo_enabled", 1.0f }, { "lfo_rate", 9.0f }, { "lfo1_target", 1.0f }, { "lfo1_depth", 0.2f },
+        { "lfo2_enabled", 1.0f }, { "lfo2_wave", 3.0f }, { "lfo2_rate", 14.0f }, { "lfo2_target", 4.0f },
+        { "lfo2_depth", 0.03f }, { "lfo3_enabled", 1.0f }, { "lfo3_wave", 1.0f }, { "lfo3_rate", 20.0f },
+        { "lfo3_target", 2.0f }, { "lfo3_depth", 0.3f }, { "mod_wheel_amount", 100.0f } },
+      [] (ProcessorHarness& h)
+      {
+          // LFOs on the cutoff, on oscillator 1's pitch and on the resonance; the wheel's vibrato.
+          h.addEvent (juce::MidiMessage::controllerEvent (1, 1, 100));
+          h.noteOn (45, 0.9f);
+          h.noteOn (57, 0.6f, 1, 500);
+      },
+      [] (ProcessorHarness& h, int block)
+      {
+          // Every character in turn, each change crossfading; then another mode and a sweep.
+          if (block == 4 || block == 8 || block == 12)
+              h.setParameter ("master_filter_character", (float) (block / 4));
+
+          if (block == 10)
+              h.setParameter ("master_filter_mode", 4.0f);
+
+          if (block == 14)
+              h.setParameter ("master_filter_cutoff", 3000.0f);
       } },
 };
 } // namespace

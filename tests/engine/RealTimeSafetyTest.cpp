@@ -59,6 +59,15 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
         return [=] (ProcessorHarness& x) { x.setParameter (id, value); };
     };
     const auto nothing = [] (ProcessorHarness&) {};
+    const auto lfo = [] (const char* on, const char* target, float destination, const char* wave, float shape)
+    {
+        return [=] (ProcessorHarness& x)
+        {
+            x.setParameter (on, 1.0f);
+            x.setParameter (target, destination);
+            x.setParameter (wave, shape);
+        };
+    };
 
     // The transport runs from the start, fast; the sequencer plays once a step switches it on.
     constexpr double bpm = 400.0;
@@ -132,6 +141,22 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
               x.setParameter ("chord_enabled", 0.0f);
           },
           {}, 1024 },
+        // The voice filter in each character and mode, with the LFOs and the wheel on it.
+        { set ("master_filter_enabled", 1.0f), chord (45, 6), 300 },
+        { set ("master_filter_character", 1.0f), { cc (1, 1, 127) }, 700 },
+        { set ("master_filter_drive", 60.0f), {}, 64 },
+        { set ("master_filter_character", 2.0f), chord (52, 4), 2048 },
+        { set ("master_filter_mode", 4.0f), {}, 1 },
+        { set ("master_filter_character", 3.0f), { off (45), off (46) }, 1500 },
+        { set ("master_filter_mode", 1.0f), {}, prepared },
+        { set ("master_filter_character", 0.0f), chord (60, 3), 900 },
+        { lfo ("lfo_enabled", "lfo1_target", 1.0f, "lfo_wave", 1.0f), {}, 512 },
+        { lfo ("lfo2_enabled", "lfo2_target", 2.0f, "lfo2_wave", 2.0f), {}, 33 },
+        { lfo ("lfo3_enabled", "lfo3_target", 7.0f, "lfo3_wave", 3.0f), {}, 1024 },
+        { set ("mod_wheel_target", 2.0f), { cc (1, 1, 40) }, 600 },
+        { set ("master_filter_env_amount", -30.0f), chord (70, 12), 4096 },
+        { [] (ProcessorHarness& x) { ++x.processor().presetLoadCounter; }, {}, 128 },
+        { set ("master_filter_enabled", 0.0f), {}, prepared },
     };
 
     int sequencerNotes = 0;

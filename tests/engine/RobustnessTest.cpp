@@ -74,6 +74,33 @@ const std::vector<Perturbation> perturbations = {
         if (r.nextInt (300) == 0)
             ++h.processor().presetLoadCounter;
     },
+    // The voice filter at its limits now and then: full resonance and drive, the cutoff swept over
+    // its whole range by two fast LFOs and the wheel.
+    [] (ProcessorHarness& h, juce::Random& r, juce::MidiBuffer& midi, int)
+    {
+        if (r.nextInt (25) != 0)
+            return;
+
+        h.setParameter ("master_filter_enabled", 1.0f);
+        h.setParameter ("master_filter_character", (float) r.nextInt (4));
+        h.setParameter ("master_filter_mode", (float) r.nextInt (6));
+        h.setParameter ("master_filter_resonance", 10.0f);
+        h.setParameter ("master_filter_drive", 100.0f);
+        h.setParameter ("mod_wheel_target", 2.0f);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
+
+        for (const auto* lfo : { "lfo1_", "lfo2_" })
+        {
+            h.setParameter (juce::String (lfo) + "target", 1.0f);
+            h.setParameter (juce::String (lfo) + "depth", r.nextBool() ? 1.0f : -1.0f);
+        }
+
+        for (const auto* id : { "lfo_enabled", "lfo2_enabled" })
+            h.setParameter (id, 1.0f);
+
+        for (const auto* id : { "lfo_rate", "lfo2_rate" })
+            h.setParameter (id, 20.0f);
+    },
 };
 
 void automateEveryParameter (ProcessorHarness& h, juce::Random& r)
@@ -108,7 +135,7 @@ std::vector<MatrixCase> matrix()
 {
     std::vector<MatrixCase> cases;
 
-    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const auto block : { 1, 17, 64, 512, 1024, 2 * preparedBlockSize })
             for (const auto channels : { 1, 2 })
                 cases.push_back ({ rate, block, channels });
