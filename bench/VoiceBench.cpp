@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -59,6 +60,36 @@ void fullFm (QuillmereSynthAudioProcessor& p)
 
     for (int n = 1; n <= 4; ++n)
         setParameter (p, "osc" + juce::String (n) + "_fm", 100.0f);
+}
+
+// Two saws on every note through the voice filter at 800 Hz, 24 dB high cut, with resonance, drive
+// and an envelope, the cutoff kept moving by an LFO so that the coefficients are worked out every
+// sample (character -1: the same with the filter off).
+std::function<void (QuillmereSynthAudioProcessor&)> filtered (int character)
+{
+    return [character] (QuillmereSynthAudioProcessor& p)
+    {
+        for (int n = 1; n <= 2; ++n)
+        {
+            const auto prefix = "osc" + juce::String (n) + "_";
+            setParameter (p, prefix + "enabled", 1.0f);
+            setParameter (p, prefix + "wave", 2.0f);
+            setParameter (p, prefix + "detune", n == 1 ? -6.0f : 6.0f);
+        }
+
+        setParameter (p, "unison_enabled", 0.0f);
+        setParameter (p, "master_filter_enabled", character >= 0 ? 1.0f : 0.0f);
+        setParameter (p, "master_filter_character", (float) std::max (character, 0));
+        setParameter (p, "master_filter_mode", 3.0f);
+        setParameter (p, "master_filter_cutoff", 800.0f);
+        setParameter (p, "master_filter_resonance", 4.0f);
+        setParameter (p, "master_filter_drive", 30.0f);
+        setParameter (p, "master_filter_env_amount", 24.0f);
+        setParameter (p, "lfo_enabled", 1.0f);
+        setParameter (p, "lfo_rate", 2.0f);
+        setParameter (p, "lfo1_target", 1.0f);
+        setParameter (p, "lfo1_depth", 0.25f);
+    };
 }
 
 struct Scenario
@@ -149,6 +180,11 @@ int main (int argc, char** argv)
         { "3  16 notes, as 2, CPU-friendly", 16, true, thickSaws },
         { "4  16 notes, as 3, FM 100 %", 16, false, fullFm },
         { "4  16 notes, as 3, FM 100 %, CPU-friendly", 16, true, fullFm },
+        { "5  16 notes, 2 saws, LFO on cutoff, filter off", 16, false, filtered (-1) },
+        { "5  16 notes, as 5, filter Clean", 16, false, filtered (0) },
+        { "5  16 notes, as 5, filter Ladder", 16, false, filtered (1) },
+        { "5  16 notes, as 5, filter Acid", 16, false, filtered (2) },
+        { "5  16 notes, as 5, filter Vintage SVF", 16, false, filtered (3) },
     };
 
     std::printf ("%-48s %7s %12s %16s\n", "scenario (48 kHz, blocks of 512)", "voices", "x real time",
