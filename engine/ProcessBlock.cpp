@@ -85,9 +85,7 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (n == 0)
         return;
 
-    // Effects: read the seven effect switches here.
-    // Effects: on the first block after preparation, start each effect mix at its switch here.
-    // Effects: run processEffectSlot for reverb, delay, chorus, flanger, phaser, drive, master EQ here.
+    processEffectChain (buffer);
 
     const auto outputDb = quillmere::readFloat (masterOutputParameter, 0.0f);
     masterGain.setTargetValue (outputDb > silenceBelowDb ? std::pow (10.0f, outputDb * 0.05f) : 0.0f);

@@ -194,6 +194,7 @@ void QuillmereSynthAudioProcessor::prepareToPlay (double sampleRate, int samples
             voice->prepareVoice (sampleRate, samplesPerBlock);
 
     preparedBlockSize = samplesPerBlock > 0 ? samplesPerBlock : 512;
+    prepareEffects (sampleRate);
 
     blockMidi.ensureSize (blockMidiCapacityBytes);
     chordScratchBuffer.ensureSize (chordScratchCapacity);
@@ -208,4 +209,10 @@ void QuillmereSynthAudioProcessor::prepareToPlay (double sampleRate, int samples
 
 void QuillmereSynthAudioProcessor::releaseResources()
 {
+    reverb.reset();
+    delayLine.reset();
+    chorus.reset();
+    flanger.reset();
+    phaser.reset();
+    chorusMonoScratch.setSize (0, 0);
 }

@@ -2,9 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include "engine/ParameterReading.h"
 #include "engine/ScopeRingBuffer.h"
+#include "engine/effects/DelayEffect.h"
+#include "engine/effects/DriveEffect.h"
+#include "engine/effects/FlangerDelayLine.h"
+#include "engine/effects/MasterEq.h"
 #include "engine/synth/QuillmereSynthesiser.h"
 
 #include <array>
@@ -96,6 +101,13 @@ public:
     // Audio thread: adds the sequencer's notes of the block, on MIDI channel 16.
     void processStepSequencer (juce::MidiBuffer& midiMessages, int numSamples);
 
+    // The master chain, in place on one block of the audio callback: reads the seven switches and
+    // runs every effect slot in chain order (reverb, delay, chorus, flanger, phaser, drive, EQ).
+    void processEffectChain (juce::AudioBuffer<float>& buffer);
+
+    static constexpr size_t numEffectSlots = 7;
+    static constexpr size_t eqSlot = 6;
+
 private:
     juce::File currentPresetFile;
 
@@ -164,8 +176,28 @@ private:
     // The rate choice the grid index belongs to; a change restarts the count from the position.
     int stepCounterRate = -1;
 
+    juce::Reverb reverb;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { 1 };
+    juce::dsp::Chorus<float> chorus;
+    juce::AudioBuffer<float> chorusMonoScratch;
+    FlangerDelayLine flanger;
+    juce::dsp::Phaser<float> phaser;
     int preparedBlockSize = 512;
+    DriveState driveState {};
+
+    using Oversampler = juce::dsp::Oversampling<float>;
+    std::array<Oversampler, 2> driveOversamplers { {
+        { 2, quillmere::driveOversamplingStages, Oversampler::filterHalfBandPolyphaseIIR, true, true },
+        { 1, quillmere::driveOversamplingStages, Oversampler::filterHalfBandPolyphaseIIR, true, true } } };
+
+    std::array<float, numEffectSlots> effectMixes {};
+    bool effectMixesInitialised = false;
+    float effectCrossfadeStep = 0.01f;
+    juce::AudioBuffer<float> dryScratchBuffer;
+    DelayState delayState;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
+    std::array<std::array<EqStage, numEqStages>, 2> eqStages {};
+    EqSmoothing eqSmoothing;
     double currentSampleRate = 44100.0;
 
     RawParameter raw (const juce::String& id) const;
@@ -185,6 +217,28 @@ private:
     void releaseDueStepNote (juce::MidiBuffer& midiMessages, double position, double blockStart,
                              double quarterNotesPerSample, int numSamples);
     void stopStepNote (juce::MidiBuffer& midiMessages);
+
+    void prepareEffects (double sampleRate);
+
+    using EffectStep = void (QuillmereSynthAudioProcessor::*) (juce::AudioBuffer<float>&);
+    using EffectReset = void (QuillmereSynthAudioProcessor::*)();
+    void processEffectSlot (juce::AudioBuffer<float>& buffer, size_t index, bool enabled, EffectStep processStep,
+                            EffectReset resetStep);
+
+    void processReverb (juce::AudioBuffer<float>& buffer);
+    void resetReverb();
+    void processDelay (juce::AudioBuffer<float>& buffer);
+    void resetDelay();
+    void processChorus (juce::AudioBuffer<float>& buffer);
+    void resetChorus();
+    void processFlanger (juce::AudioBuffer<float>& buffer);
+    void resetFlanger();
+    void processPhaser (juce::AudioBuffer<float>& buffer);
+    void resetPhaser();
+    void processDrive (juce::AudioBuffer<float>& buffer);
+    void resetDrive();
+    void processMasterEq (juce::AudioBuffer<float>& buffer);
+    void resetMasterEq();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereSynthAudioProcessor)
 };

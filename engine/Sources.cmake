@@ -9,6 +9,13 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/QuillmereSynthAudioProcessor.cpp
     engine/SavedState.cpp
     engine/StepSequencer.cpp
+    engine/effects/DelayEffect.cpp
+    engine/effects/DriveEffect.cpp
+    engine/effects/EffectChain.cpp
+    engine/effects/FlangerDelayLine.cpp
+    engine/effects/MasterEq.cpp
+    engine/effects/ModulationEffects.cpp
+    engine/effects/ReverbEffect.cpp
     engine/synth/QuillmereSynthesiser.cpp
     engine/voice/AnalogEnvelope.cpp
     engine/voice/BasicVoice.cpp
