@@ -92,6 +92,13 @@ std::function<void (QuillmereSynthAudioProcessor&)> filtered (int character)
     };
 }
 
+void switchEffects (QuillmereSynthAudioProcessor& p, bool on)
+{
+    for (const auto* id : { "fx_reverb_enabled", "fx_delay_enabled", "fx_chorus_enabled", "fx_flanger_enabled",
+                            "fx_phaser_enabled", "fx_drive_enabled", "master_eq_enabled" })
+        setParameter (p, id, on ? 1.0f : 0.0f);
+}
+
 struct Scenario
 {
     const char* name;
@@ -185,6 +192,11 @@ int main (int argc, char** argv)
         { "5  16 notes, as 5, filter Ladder", 16, false, filtered (1) },
         { "5  16 notes, as 5, filter Acid", 16, false, filtered (2) },
         { "5  16 notes, as 5, filter Vintage SVF", 16, false, filtered (3) },
+        // 2 runs the default effects (reverb, delay, chorus, EQ); these two bracket the chain.
+        { "6  8 notes, as 2, every effect off", 8, false,
+          [] (QuillmereSynthAudioProcessor& p) { thickSaws (p); switchEffects (p, false); } },
+        { "6  8 notes, as 2, every effect on", 8, false,
+          [] (QuillmereSynthAudioProcessor& p) { thickSaws (p); switchEffects (p, true); } },
     };
 
     std::printf ("%-48s %7s %12s %16s\n", "scenario (48 kHz, blocks of 512)", "voices", "x real time",

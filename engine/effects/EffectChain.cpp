@@ -52,7 +52,9 @@ void QuillmereSynthAudioProcessor::prepareEffects (double sampleRate)
 
 void QuillmereSynthAudioProcessor::processEffectChain (juce::AudioBuffer<float>& buffer)
 {
-    if (buffer.getNumSamples() == 0)
+    // Until the first preparation no effect holds its buffers: the signal passes unchanged. The
+    // dry copy is sized then and kept for good, so it tells.
+    if (buffer.getNumSamples() == 0 || dryScratchBuffer.getNumSamples() == 0)
         return;
 
     std::array<bool, numEffectSlots> enabled {};

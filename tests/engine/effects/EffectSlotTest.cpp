@@ -163,3 +163,21 @@ TEST (EffectSlot, EffectsThatAreOffLeaveTheSignalUntouched)
     EXPECT_EQ (largestDifference (out, dry, 0), 0.0f);
     EXPECT_EQ (largestDifference (out, dry, 1), 0.0f);
 }
+
+// A processor that was never prepared passes blocks through the chain unchanged, whatever is on.
+TEST (EffectSlot, UnpreparedChainPassesTheSignal)
+{
+    QuillmereSynthAudioProcessor processor;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            if (withId->paramID.endsWith ("_enabled") && (withId->paramID.startsWith ("fx_")
+                                                          || withId->paramID.startsWith ("master_eq")))
+                withId->setValueNotifyingHost (1.0f);
+
+    const auto dry = noise (2, 1024);
+    auto out = copyOf (dry);
+    processor.processEffectChain (out);
+    EXPECT_EQ (largestDifference (out, dry, 0), 0.0f);
+    EXPECT_EQ (largestDifference (out, dry, 1), 0.0f);
+}
