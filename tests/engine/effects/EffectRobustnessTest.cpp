@@ -152,3 +152,25 @@ TEST (EffectChain, ExtremeSettingsStayBounded)
         }
     }
 }
+
+// Prepared with no usable block size, every effect is sized for blocks of 512 samples: longer
+// blocks are pieced and a switch still crossfades within the dry copy of 4096 samples.
+TEST (EffectChain, UnusableBlockSizePreparesFor512)
+{
+    for (const int size : { 0, -3 })
+    {
+        Rig unusable (48000.0, size, 2), reference (48000.0, 512, 2);
+
+        for (auto* rig : { &unusable, &reference })
+            for (const auto& effect : audibleEffects())
+                apply (*rig, effect);
+
+        EXPECT_EQ (unusable.processor.getPreparedBlockSize(), 512);
+        auto a = noise (2, 4096, 0.5f, 12);
+        auto b = copyOf (a);
+        unusable.process (a, 4096);
+        reference.process (b, 512);
+        EXPECT_LT (largestDifference (a, b, 0), 2.0e-6f);
+        EXPECT_LT (largestDifference (a, b, 1), 2.0e-6f);
+    }
+}
