@@ -34,20 +34,20 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         clearChordTables();
     }
 
+    // System exclusive messages mean nothing to the instrument, and turning a long one into a
+    // message allocates: they are left out of the block's MIDI.
     blockMidi.clear();
-    blockMidi.addEvents (midiMessages, 0, -1, 0);
+
+    for (const auto metadata : midiMessages)
+        if (metadata.numBytes > 0 && metadata.data[0] != 0xF0)
+            blockMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
     // The framework files queued keyboard events at sample -1 of an empty block and forgets them,
-    // so an empty block leaves the queue for the next one and only shows the keyboard its events.
+    // so an empty block leaves the keyboard state alone: its queue reaches the next block. (The
+    // synthesiser plays no event of an empty block either, and the keyboard state's per-event
+    // update takes no lock, so it must not run beside the on-screen keyboard.)
     if (n > 0)
-    {
         keyboardState.processNextMidiBuffer (blockMidi, 0, n, true);
-    }
-    else
-    {
-        for (const auto metadata : blockMidi)
-            keyboardState.processNextMidiEvent (metadata.getMessage());
-    }
 
     if (const auto pitch = pendingPitchWheel.exchange (-1); pitch >= 0)
     {

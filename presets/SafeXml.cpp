@@ -4,7 +4,18 @@ namespace quillmere
 {
 namespace
 {
-bool startsWithIgnoringCase (juce::String::CharPointerType p, const char* prefix)
+using Pointer = juce::String::CharPointerType;
+
+bool startsWith (Pointer p, const char* prefix)
+{
+    for (; *prefix != 0; ++prefix, ++p)
+        if (*p != (juce::juce_wchar) *prefix)
+            return false;
+
+    return true;
+}
+
+bool startsWithIgnoringCase (Pointer p, const char* prefix)
 {
     for (; *prefix != 0; ++prefix, ++p)
         if (juce::CharacterFunctions::toUpperCase (*p) != juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) *prefix))
@@ -14,7 +25,7 @@ bool startsWithIgnoringCase (juce::String::CharPointerType p, const char* prefix
 }
 
 // Skips to just after `terminator`; false when the text ends first.
-bool skipPast (juce::String::CharPointerType& p, const char* terminator)
+bool skipPast (Pointer& p, const char* terminator)
 {
     const auto length = (int) std::strlen (terminator);
 
@@ -32,9 +43,136 @@ bool skipPast (juce::String::CharPointerType& p, const char* terminator)
     return false;
 }
 
-// Walks the markup once, tracking the element depth. Text content and attribute values are skipped,
-// so a '<' can only start markup; quotes inside a tag are followed so that a '>' or '/' in an
-// attribute value does not end the tag.
+// The framework's own rule for the characters of tag and attribute names.
+bool isNameCharacter (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+bool skipName (Pointer& p)
+{
+    if (! isNameCharacter (*p))
+        return false;
+
+    while (isNameCharacter (*p))
+        ++p;
+
+    return true;
+}
+
+void skipWhiteSpace (Pointer& p)
+{
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+}
+
+// After an '&': only the five predefined entities and well-formed character references. The
+// framework looks any other name up in the DTD and scans the rest of the text for its ';' each
+// time, which makes a text of many '&' take minutes.
+bool skipReference (Pointer& p)
+{
+    for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+    {
+        if (startsWith (p, name))
+        {
+            p += (int) std::strlen (name);
+            return true;
+        }
+    }
+
+    if (*p != '#')
+        return false;
+
+    ++p;
+    const bool hex = *p == 'x' || *p == 'X';
+
+    if (hex)
+        ++p;
+
+    int digits = 0;
+
+    while (hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : juce::CharacterFunctions::isDigit (*p))
+    {
+        ++p;
+        ++digits;
+    }
+
+    if (digits == 0 || digits > 8 || *p != ';')
+        return false;
+
+    ++p;
+    return true;
+}
+
+// A start tag after its '<': name, then name="value" pairs, then '>' or '/>'.
+bool skipStartTag (Pointer& p, bool& selfClosing)
+{
+    if (! skipName (p))
+        return false;
+
+    for (;;)
+    {
+        const bool spaced = juce::CharacterFunctions::isWhitespace (*p);
+        skipWhiteSpace (p);
+
+        if (*p == '>')
+        {
+            ++p;
+            selfClosing = false;
+            return true;
+        }
+
+        if (*p == '/' && p[1] == '>')
+        {
+            p += 2;
+            selfClosing = true;
+            return true;
+        }
+
+        if (! spaced || ! skipName (p))
+            return false;
+
+        skipWhiteSpace (p);
+
+        if (*p != '=')
+            return false;
+
+        ++p;
+        skipWhiteSpace (p);
+
+        const auto quote = *p;
+
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        ++p;
+
+        while (*p != quote)
+        {
+            if (p.isEmpty() || *p == '<')
+                return false;
+
+            if (*p == '&')
+            {
+                ++p;
+
+                if (! skipReference (p))
+                    return false;
+            }
+            else
+            {
+                ++p;
+            }
+        }
+
+        ++p;
+    }
+}
+
+// Walks the whole text once with a strict grammar, a subset of what the framework's parser reads,
+// so that the two can never disagree about where markup begins and ends: every element the parser
+// will build is counted. Comments, CDATA and processing instructions are skipped whole; any other
+// declaration is refused.
 bool markupIsAcceptable (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -42,6 +180,16 @@ bool markupIsAcceptable (const juce::String& text)
 
     while (! p.isEmpty())
     {
+        if (*p == '&')
+        {
+            ++p;
+
+            if (! skipReference (p))
+                return false;
+
+            continue;
+        }
+
         if (*p != '<')
         {
             ++p;
@@ -51,7 +199,7 @@ bool markupIsAcceptable (const juce::String& text)
         if (startsWithIgnoringCase (p, "<!DOCTYPE") || startsWithIgnoringCase (p, "<!ENTITY"))
             return false;
 
-        if (startsWithIgnoringCase (p, "<!--"))
+        if (startsWith (p, "<!--"))
         {
             if (! skipPast (p, "-->"))
                 return false;
@@ -59,7 +207,7 @@ bool markupIsAcceptable (const juce::String& text)
             continue;
         }
 
-        if (startsWithIgnoringCase (p, "<![CDATA["))
+        if (startsWith (p, "<![CDATA["))
         {
             if (! skipPast (p, "]]>"))
                 return false;
@@ -67,7 +215,7 @@ bool markupIsAcceptable (const juce::String& text)
             continue;
         }
 
-        if (p[1] == '?')
+        if (startsWith (p, "<?"))
         {
             if (! skipPast (p, "?>"))
                 return false;
@@ -75,43 +223,30 @@ bool markupIsAcceptable (const juce::String& text)
             continue;
         }
 
-        if (p[1] == '!')
-            return false; // no other declaration belongs in our formats
-
-        const bool closing = p[1] == '/';
         ++p;
 
-        juce::juce_wchar quote = 0;
-        juce::juce_wchar previous = 0;
-
-        for (;;)
+        if (*p == '/')
         {
-            if (p.isEmpty())
-                return false;
-
-            const auto c = *p;
             ++p;
 
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                break;
-            }
+            if (! skipName (p))
+                return false;
 
-            previous = c;
+            skipWhiteSpace (p);
+
+            if (*p != '>' || --depth < 0)
+                return false;
+
+            ++p;
+            continue;
         }
 
-        if (closing)
-            --depth;
-        else if (previous != '/' && ++depth > xml::maximumDepth)
+        bool selfClosing = false;
+
+        if (! skipStartTag (p, selfClosing))
+            return false;
+
+        if (! selfClosing && ++depth > xml::maximumDepth)
             return false;
     }
 
@@ -139,6 +274,11 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size)
         return nullptr;
 
     auto bytes = static_cast<const char*> (data);
+
+    // UTF-16 with its byte-order mark, as text editors save "Unicode" files.
+    if (size >= 2 && (((juce::uint8) bytes[0] == 0xff && (juce::uint8) bytes[1] == 0xfe)
+                      || ((juce::uint8) bytes[0] == 0xfe && (juce::uint8) bytes[1] == 0xff)))
+        return parseXmlText (juce::String::createStringFromData (bytes, (int) size));
 
     // A byte-order mark is not part of the text.
     if (size >= 3 && (juce::uint8) bytes[0] == 0xef && (juce::uint8) bytes[1] == 0xbb && (juce::uint8) bytes[2] == 0xbf)

@@ -6,10 +6,12 @@
 
 // The one reader for every XML text that comes from outside the program: preset files, packs,
 // favourites, settings and saved instrument states. The framework's XML parser expands DTD entities
-// (a short self-referencing entity exhausts memory), follows a DOCTYPE's SYSTEM path to another file
-// and recurses once per nesting level, so the text is screened before it is parsed: it is bounded in
-// size, may hold no DOCTYPE or ENTITY declaration, and may nest only as deep as our formats need.
-// Parsing always happens from the text, never from a file. Null means refused or unreadable.
+// (a short self-referencing entity exhausts memory), follows a DOCTYPE's SYSTEM path to another file,
+// recurses once per nesting level and rescans the text for every unknown entity, so the text is
+// screened before it is parsed: it is bounded in size, holds no DOCTYPE or ENTITY declaration and no
+// entity but the predefined ones and character references, follows a strict subset of the XML
+// grammar (so that the screen and the parser agree on every element) and nests only as deep as our
+// formats need. Parsing always happens from the text, never from a file. Null means refused.
 namespace quillmere
 {
 namespace xml
@@ -23,8 +25,8 @@ constexpr int maximumDepth = 8;
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
-// UTF-8 bytes, with or without a byte-order mark; a zero byte ends the text. Malformed UTF-8 is
-// refused.
+// UTF-8 bytes, with or without a byte-order mark (a zero byte ends the text; malformed UTF-8 is
+// refused), or UTF-16 with its byte-order mark.
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size);
 
 // Reads at most maximumTextBytes; a larger file is refused without being read whole.

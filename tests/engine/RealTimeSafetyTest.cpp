@@ -34,6 +34,12 @@ juce::MidiMessage off (int note, int channel = 1)
     return juce::MidiMessage::noteOff (channel, note);
 }
 
+juce::MidiMessage longSysEx()
+{
+    const juce::uint8 data[] = { 0x7D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+    return juce::MidiMessage::createSysExMessage (data, (int) sizeof (data));
+}
+
 std::vector<juce::MidiMessage> chord (int first, int count, int channel = 1)
 {
     std::vector<juce::MidiMessage> notes;
@@ -96,6 +102,7 @@ TEST (RealTimeSafety, ProcessBlockDoesNotAllocate)
         { set ("play_mode", 1.0f), { on (50), on (53), on (57) }, prepared },
         { set ("glide_time", 300.0f), { off (57), off (53) }, 2 * prepared }, // returns to held keys
         { set ("play_mode", 2.0f), { on (62), on (65), off (65) }, 64 },
+        { nothing, { longSysEx(), on (40) }, 96 }, // a long system exclusive message from the host
         { [] (ProcessorHarness& x) { x.processor().keyboardState.noteOn (1, 72, 1.0f); }, {}, 0 },
         { [] (ProcessorHarness& x) { x.processor().keyboardState.noteOff (1, 72, 0.0f); }, {}, 100 },
         { [] (ProcessorHarness& x)

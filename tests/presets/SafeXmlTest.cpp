@@ -30,6 +30,8 @@ TEST (SafeXml, AcceptsOurFormats)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS presetName=\"x\"><PARAM id=\"a\" value=\"1\"/></PARAMETERS>",
         "<!-- a comment with <!DOCTYPE inside is only text --><FAVORITES><FAVORITE path=\"Bass/a&gt;b.qmpreset\"/></FAVORITES>",
         "<SETTINGS note=\"a > b / c\" other='it&apos;s'><![CDATA[ <<<< ]]></SETTINGS>",
+        "<a\r\n  b = \"&#233;&#x20AC;&lt;&gt;&quot;\"\t/>",
+        "<a>text &amp; more</a  >",
     };
 
     for (auto* text : texts)
@@ -51,6 +53,20 @@ TEST (SafeXml, RefusesDangerousOrBrokenTexts)
         nested (quillmere::xml::maximumDepth + 1),
         nested (20000), // deep enough to overflow the framework parser's stack
         "<a b=\"unterminated></a>",
+        // Texts on which a looser screen and the framework's parser disagree about where markup
+        // ends, each hiding deep nesting.
+        "<r><a></a x=\">" + nested (20000) + "\"></r>",
+        "<r x=\"&z\"a;\">" + nested (20000) + "\"/>",
+        "<r><q a=x\">" + nested (20000) + "\"/></r>",
+        "<r>< <!--\"-->c>" + nested (20000) + "\"-->",
+        // Unknown entities: the framework rescans the text for each one.
+        "<r>" + juce::String::repeatedString ("&", 100000) + "</r>",
+        "<r>&nbsp;</r>",
+        "<r a=\"&#;\"/>",
+        "<r>&#x110000000;</r>",
+        "<a></b></a></a>",
+        "<a x=\"1\"y=\"2\"/>",
+        "< a/>",
         "<!-- unterminated comment <a/>",
         "",
         "not xml at all",
@@ -75,6 +91,9 @@ TEST (SafeXml, BytesAreUtf8WithOptionalMarkAndStopAtZero)
     auto e = parseXmlBytes (withMark, sizeof (withMark) - 1);
     ASSERT_NE (e, nullptr);
     EXPECT_EQ (e->getStringAttribute ("name"), juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9")));
+
+    const char utf16[] = "\xff\xfe<\0a\0/\0>\0";
+    EXPECT_NE (parseXmlBytes (utf16, sizeof (utf16) - 1), nullptr);
 
     const char withZero[] = "<a/>\0<b>";
     EXPECT_NE (parseXmlBytes (withZero, sizeof (withZero) - 1), nullptr);
