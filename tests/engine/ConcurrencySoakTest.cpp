@@ -50,7 +50,8 @@ std::vector<juce::MemoryBlock> stateBlocks (const std::vector<std::unique_ptr<ju
 } // namespace
 
 // The message thread replaces the whole sound, restores states and moves parameters while the audio
-// thread renders notes: the output stays finite and bounded and nothing crashes. Run under
+// thread renders notes under host automation: the output stays finite and bounded and nothing
+// crashes. Run under
 // ThreadSanitizer too, where it finds unsynchronised sharing between the two threads.
 TEST (ConcurrencySoak, SoundChangesWhileTheAudioThreadRenders)
 {
@@ -106,6 +107,13 @@ TEST (ConcurrencySoak, SoundChangesWhileTheAudioThreadRenders)
 
             if (block % 7 == 0)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, random.nextInt (128)), 0);
+
+            // Host automation arrives on the audio thread.
+            if (block % 3 == 0)
+            {
+                auto* automated = processor.getParameters()[random.nextInt (processor.getParameters().size())];
+                automated->setValueNotifyingHost (random.nextFloat());
+            }
 
             processor.processBlock (buffer, midi);
             playHead.advance (blockSize, sampleRate);

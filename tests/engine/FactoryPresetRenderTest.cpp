@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,21 +13,36 @@ namespace
 struct Levels
 {
     float peak = 0.0f;
-    double sumOfSquares = 0.0;
-    int samples = 0;
+    double loudestWindow = 0.0; // mean square of the loudest 100 ms
+    double windowSum = 0.0;
+    int windowSamples = 0;
     bool finite = true;
 
-    double rmsDb() const { return 10.0 * std::log10 (std::max (sumOfSquares / std::max (samples, 1), 1.0e-20)); }
+    void addMeasured (float left, float right, int samplesPerWindow)
+    {
+        windowSum += ((double) left * left + (double) right * right) * 0.5;
+
+        if (++windowSamples == samplesPerWindow)
+        {
+            loudestWindow = std::max (loudestWindow, windowSum / samplesPerWindow);
+            windowSum = 0.0;
+            windowSamples = 0;
+        }
+    }
+
+    // The level of the loudest moment, in dB of full scale: fair to plucks and pads alike.
+    double loudnessDb() const { return 10.0 * std::log10 (std::max (loudestWindow, 1.0e-20)); }
     double peakDb() const { return 20.0 * std::log10 (std::max ((double) peak, 1.0e-10)); }
 };
 
-// Plays one note of the preset's register with the transport running until its attack is over
-// (at most two seconds), holds it a little longer and lets it go.
+// Plays a preset as a musician first hears it, with the transport running: one key of its
+// register, held until its attack is over (two seconds at most) and 0.8 s longer, then released.
+// The level is that of the loudest 100 ms after the attack; the peak is taken over everything.
 Levels renderPreset (const juce::XmlElement& preset)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-    constexpr int releasedBlocks = 8; // about 0.09 s
+    constexpr double measuredSeconds = 0.8;
 
     QuillmereSynthAudioProcessor processor;
     quillmere::test::RunningPlayHead playHead;
@@ -35,37 +51,39 @@ Levels renderPreset (const juce::XmlElement& preset)
     processor.prepareToPlay (sampleRate, blockSize);
     processor.applyPresetXml (preset);
 
-    const auto attack = std::min (processor.parameters.getRawParameterValue ("master_amp_attack")->load(), 2.0f);
-    const auto heldBlocks = (int) std::ceil ((attack + 0.3) * sampleRate / blockSize);
-
     const auto note = preset.getStringAttribute ("category") == "Bass" ? 43 : 60;
+    const auto attack = std::min ((double) processor.parameters.getRawParameterValue ("master_amp_attack")->load(), 2.0);
+    const auto measureFrom = (int) (attack * sampleRate);
+    const auto measureTo = measureFrom + (int) (measuredSeconds * sampleRate);
+    const auto releaseAt = measureTo;
+    const auto end = releaseAt + (int) (0.1 * sampleRate);
+
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     Levels levels;
 
-    for (int block = 0; block < heldBlocks + releasedBlocks; ++block)
+    for (int start = 0; start < end; start += blockSize)
     {
         midi.clear();
 
-        if (block == 0)
+        if (start == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
 
-        if (block == heldBlocks)
-            midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        if (releaseAt >= start && releaseAt < start + blockSize)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), releaseAt - start);
 
         processor.processBlock (buffer, midi);
         playHead.advance (blockSize, sampleRate);
 
-        for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
         {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto sample = buffer.getSample (channel, i);
-                levels.finite = levels.finite && std::isfinite (sample);
-                levels.peak = std::max (levels.peak, std::abs (sample));
-                levels.sumOfSquares += (double) sample * sample;
-                ++levels.samples;
-            }
+            const auto left = buffer.getSample (0, i);
+            const auto right = buffer.getSample (1, i);
+            levels.finite = levels.finite && std::isfinite (left) && std::isfinite (right);
+            levels.peak = std::max ({ levels.peak, std::abs (left), std::abs (right) });
+
+            if (start + i >= measureFrom && start + i < measureTo)
+                levels.addMeasured (left, right, (int) (0.1 * sampleRate));
         }
     }
 
@@ -75,7 +93,7 @@ Levels renderPreset (const juce::XmlElement& preset)
 } // namespace
 
 // Every factory sound speaks when played, stays finite and leaves headroom.
-TEST (FactoryPresetRender, EverySoundIsAudibleAndLeavesHeadroom)
+TEST (FactoryPresetRender, EverySoundSpeaksAndLeavesHeadroom)
 {
     for (const auto& embedded : quillmere::getEmbeddedFactoryPresets())
     {
@@ -85,7 +103,7 @@ TEST (FactoryPresetRender, EverySoundIsAudibleAndLeavesHeadroom)
 
         const auto levels = renderPreset (*preset);
         EXPECT_TRUE (levels.finite);
-        EXPECT_GT (levels.rmsDb(), -60.0) << "silent";
+        EXPECT_GT (levels.loudnessDb(), -50.0) << "hardly audible";
         EXPECT_LT (levels.peakDb(), -1.0) << "no headroom";
     }
 }

@@ -226,8 +226,8 @@ TEST (FactoryPresetTexts, EveryTextHasTheFormatAndTheIdsOfItsGeneration)
             EXPECT_TRUE (std::isfinite (value)) << id;
             EXPECT_GE (value, range.start) << id;
             EXPECT_LE (value, range.end) << id;
-            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), value,
-                         std::abs (value) * 1.0e-6f + 1.0e-6f) << id << " lies off its step";
+            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->convertTo0to1 (value)), value, range.interval * 1.0e-3f)
+                << id << " lies off its step";
         }
 
         EXPECT_EQ (ids, idsOfGeneration (p, expected.generation));
