@@ -35,9 +35,10 @@ struct Levels
     double peakDb() const { return 20.0 * std::log10 (std::max ((double) peak, 1.0e-10)); }
 };
 
-// Plays a preset as a musician first hears it, with the transport running: one key of its
-// register, held until its attack is over (two seconds at most) and 0.8 s longer, then released.
-// The level is that of the loudest 100 ms after the attack; the peak is taken over everything.
+// Plays a preset as a musician first hears it: a sequence runs with the transport for a bar, any
+// other sound gets one key of its register, held until its attack is over (two seconds at most)
+// and 0.8 s longer, then released. The level is that of the loudest 100 ms of the bar or after the
+// attack; the peak is taken over everything.
 Levels renderPreset (const juce::XmlElement& preset)
 {
     constexpr double sampleRate = 48000.0;
@@ -51,10 +52,12 @@ Levels renderPreset (const juce::XmlElement& preset)
     processor.prepareToPlay (sampleRate, blockSize);
     processor.applyPresetXml (preset);
 
-    const auto note = preset.getStringAttribute ("category") == "Bass" ? 43 : 60;
+    const auto category = preset.getStringAttribute ("category");
+    const auto sequence = category == "Sequences";
+    const auto note = category == "Bass" ? 43 : 60;
     const auto attack = std::min ((double) processor.parameters.getRawParameterValue ("master_amp_attack")->load(), 2.0);
-    const auto measureFrom = (int) (attack * sampleRate);
-    const auto measureTo = measureFrom + (int) (measuredSeconds * sampleRate);
+    const auto measureFrom = sequence ? 0 : (int) (attack * sampleRate);
+    const auto measureTo = sequence ? (int) (2.0 * sampleRate) : measureFrom + (int) (measuredSeconds * sampleRate);
     const auto releaseAt = measureTo;
     const auto end = releaseAt + (int) (0.1 * sampleRate);
 
@@ -66,10 +69,10 @@ Levels renderPreset (const juce::XmlElement& preset)
     {
         midi.clear();
 
-        if (start == 0)
+        if (! sequence && start == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
 
-        if (releaseAt >= start && releaseAt < start + blockSize)
+        if (! sequence && releaseAt >= start && releaseAt < start + blockSize)
             midi.addEvent (juce::MidiMessage::noteOff (1, note), releaseAt - start);
 
         processor.processBlock (buffer, midi);
@@ -92,8 +95,9 @@ Levels renderPreset (const juce::XmlElement& preset)
 }
 } // namespace
 
-// Every factory sound speaks when played, stays finite and leaves headroom.
-TEST (FactoryPresetRender, EverySoundSpeaksAndLeavesHeadroom)
+// Every factory sound speaks when played, at a level near its neighbours', stays finite and leaves
+// headroom. The sounds are balanced to about -25 dB; the window leaves room for changes of the DSP.
+TEST (FactoryPresetRender, EverySoundIsAudibleBalancedAndLeavesHeadroom)
 {
     for (const auto& embedded : quillmere::getEmbeddedFactoryPresets())
     {
@@ -103,7 +107,8 @@ TEST (FactoryPresetRender, EverySoundSpeaksAndLeavesHeadroom)
 
         const auto levels = renderPreset (*preset);
         EXPECT_TRUE (levels.finite);
-        EXPECT_GT (levels.loudnessDb(), -50.0) << "hardly audible";
+        EXPECT_GT (levels.loudnessDb(), -34.0) << "too quiet";
+        EXPECT_LT (levels.loudnessDb(), -16.0) << "too loud";
         EXPECT_LT (levels.peakDb(), -1.0) << "no headroom";
     }
 }
