@@ -1,6 +1,8 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include "engine/StateProperties.h"
+#include "presets/FactoryPresets.h"
+#include "presets/SafeXml.h"
 
 namespace props = quillmere::stateProperties;
 
@@ -9,6 +11,9 @@ namespace
 const juce::String presetTag { "QUILLMERE_PRESET" };
 const juce::Identifier presetNameAttribute { "name" };
 const juce::Identifier presetCategoryAttribute { "category" };
+
+// The factory sound a new instrument starts with.
+constexpr const char* initialSoundFileName = "Breathing Unison Pad.qmpreset";
 
 const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
 {
@@ -53,6 +58,21 @@ bool QuillmereSynthAudioProcessor::applyPresetXml (const juce::XmlElement& prese
     setPresetNameAndCategory (preset.getStringAttribute (presetCategoryAttribute),
                               preset.getStringAttribute (presetNameAttribute).trim());
     return true;
+}
+
+void QuillmereSynthAudioProcessor::applyInitialSound()
+{
+    for (const auto& preset : quillmere::getEmbeddedFactoryPresets())
+    {
+        if (preset.fileName != initialSoundFileName)
+            continue;
+
+        if (preset.data != nullptr && preset.size > 0)
+            if (const auto element = quillmere::parseXmlBytes (preset.data, preset.size))
+                applyPresetXml (*element);
+
+        return;
+    }
 }
 
 juce::String QuillmereSynthAudioProcessor::getPresetName() const

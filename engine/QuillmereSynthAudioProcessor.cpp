@@ -17,6 +17,7 @@ QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
 {
     bindParameters();
     addVoices();
+    applyInitialSound();
 }
 
 QuillmereSynthAudioProcessor::~QuillmereSynthAudioProcessor() = default;

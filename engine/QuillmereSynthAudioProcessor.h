@@ -204,6 +204,7 @@ private:
     void bindParameters();
     void addVoices();
 
+    void applyInitialSound();
     juce::ValueTree makeIncomingState (const juce::XmlElement& parameterElement) const;
     void fillMissingParameters (juce::ValueTree& tree, const juce::ValueTree& current);
     void replaceParameterState (const juce::ValueTree& tree);

@@ -224,6 +224,12 @@ TEST_F (ParameterLayout, HostSeesEveryParameterInOrder)
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 224);
 
+    // A new instrument starts with a factory sound; a preset that sets nothing brings every
+    // parameter to its default.
+    juce::XmlElement emptyPreset ("QUILLMERE_PRESET");
+    emptyPreset.createNewChildElement ("PARAMETERS");
+    ASSERT_TRUE (processor.applyPresetXml (emptyPreset));
+
     std::set<juce::String> ids;
 
     for (size_t i = 0; i < expected.size(); ++i)
