@@ -4,12 +4,7 @@
 #include "presets/SafeWrite.h"
 #include "presets/SafeXml.h"
 
-#if __has_include(<BinaryData.h>)
- #include <BinaryData.h>
- #define QUILLMERE_HAS_BINARY_DATA 1
-#else
- #define QUILLMERE_HAS_BINARY_DATA 0
-#endif
+#include <BinaryData.h>
 
 namespace quillmere
 {
@@ -53,7 +48,6 @@ std::vector<EmbeddedPreset> getEmbeddedFactoryPresets()
 {
     std::vector<EmbeddedPreset> presets;
 
-   #if QUILLMERE_HAS_BINARY_DATA
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         const juce::String fileName (BinaryData::originalFilenames[i]);
@@ -65,7 +59,6 @@ std::vector<EmbeddedPreset> getEmbeddedFactoryPresets()
         const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
         presets.push_back ({ fileName, data, data != nullptr && size > 0 ? (size_t) size : 0 });
     }
-   #endif
 
     return presets;
 }
@@ -79,7 +72,8 @@ void installFactoryPresets (const juce::File& presetsFolder, const std::vector<E
 {
     const auto marker = getFactoryMarkerFile (presetsFolder);
 
-    if (marker.existsAsFile())
+    // Without presets to write, no marker either: a later start with the set still installs it.
+    if (marker.existsAsFile() || presets.empty())
         return;
 
     for (const auto& preset : presets)

@@ -132,10 +132,6 @@ TEST_F (FactoryInstall, NoMarkerWhenThePresetsFolderCannotBeMade)
 TEST (EmbeddedFactoryPresets, AreTheFactorySet)
 {
     const auto embedded = getEmbeddedFactoryPresets();
-
-    if (embedded.empty())
-        GTEST_SKIP() << "this build carries no factory presets yet";
-
     EXPECT_EQ (embedded.size(), 105u);
 
     for (const auto& preset : embedded)
@@ -143,4 +139,26 @@ TEST (EmbeddedFactoryPresets, AreTheFactorySet)
         EXPECT_TRUE (preset.fileName.endsWith (".qmpreset")) << preset.fileName;
         EXPECT_GT (preset.size, 0u) << preset.fileName;
     }
+}
+
+TEST_F (UserDataTest, TheEmbeddedSetInstallsFifteenPerCategoryWithLineFeeds)
+{
+    installFactoryPresets (presets(), getEmbeddedFactoryPresets());
+
+    for (const auto* category : factoryCategories)
+    {
+        const auto files = presets().getChildFile (category).findChildFiles (juce::File::findFiles, false, "*.qmpreset");
+        EXPECT_EQ (files.size(), 15) << category;
+
+        for (const auto& file : files)
+            EXPECT_FALSE (file.loadFileAsString().containsChar ('\r')) << file.getFullPathName();
+    }
+
+    EXPECT_TRUE (getFactoryMarkerFile (presets()).existsAsFile());
+}
+
+TEST_F (UserDataTest, NoEmbeddedPresetsWriteNoMarker)
+{
+    installFactoryPresets (presets(), {});
+    EXPECT_FALSE (getFactoryMarkerFile (presets()).exists());
 }
