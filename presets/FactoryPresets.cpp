@@ -18,7 +18,12 @@ void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset)
     if (preset.data == nullptr || preset.size == 0)
         return;
 
-    const auto root = parseXmlBytes (preset.data, preset.size);
+    juce::String text;
+
+    if (! decodeXmlBytes (preset.data, preset.size, text))
+        return;
+
+    const auto root = parseXmlText (text);
 
     if (root == nullptr || ! isPresetRoot (*root))
         return;
@@ -39,7 +44,6 @@ void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset)
     if (! folder.createDirectory().wasOk())
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (preset.data), (int) preset.size);
     replaceFileWithTextSafely (target, text, LineEnds::lf);
 }
 } // namespace

@@ -122,12 +122,17 @@ void readPackPresets (juce::ZipFile& archive, juce::int64 maximumBytesRead, cons
         if (! splitPresetPath (getEntryPath (*archive.getEntry (i)), category, fileName) || ! readEntry (archive, i, budget, data))
             continue;
 
-        const auto root = parseXmlBytes (data.getData(), data.getSize());
+        juce::String text;
+
+        if (! decodeXmlBytes (data.getData(), data.getSize(), text))
+            continue;
+
+        const auto root = parseXmlText (text);
 
         if (root == nullptr || ! isPresetRoot (*root) || findParametersChild (*root) == nullptr)
             continue;
 
-        if (! function (category, fileName, juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize())))
+        if (! function (category, fileName, text))
             return;
     }
 }

@@ -268,17 +268,22 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
     return document.getDocumentElement();
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size)
+bool decodeXmlBytes (const void* data, size_t size, juce::String& text)
 {
+    text = {};
+
     if (data == nullptr || size == 0 || size > xml::maximumTextBytes)
-        return nullptr;
+        return false;
 
     auto bytes = static_cast<const char*> (data);
 
     // UTF-16 with its byte-order mark, as text editors save "Unicode" files.
     if (size >= 2 && (((juce::uint8) bytes[0] == 0xff && (juce::uint8) bytes[1] == 0xfe)
                       || ((juce::uint8) bytes[0] == 0xfe && (juce::uint8) bytes[1] == 0xff)))
-        return parseXmlText (juce::String::createStringFromData (bytes, (int) size));
+    {
+        text = juce::String::createStringFromData (bytes, (int) size);
+        return text.isNotEmpty();
+    }
 
     // A byte-order mark is not part of the text.
     if (size >= 3 && (juce::uint8) bytes[0] == 0xef && (juce::uint8) bytes[1] == 0xbb && (juce::uint8) bytes[2] == 0xbf)
@@ -291,9 +296,16 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size)
 
     // Malformed UTF-8 is refused: the framework's decoder reads past the end of a cut sequence.
     if (length == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, length))
-        return nullptr;
+        return false;
 
-    return parseXmlText (juce::String::fromUTF8 (bytes, length));
+    text = juce::String::fromUTF8 (bytes, length);
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size)
+{
+    juce::String text;
+    return decodeXmlBytes (data, size, text) ? parseXmlText (text) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)

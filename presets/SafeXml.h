@@ -29,6 +29,10 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 // refused), or UTF-16 with its byte-order mark.
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size);
 
+// The text of such bytes, decoded as parseXmlBytes decodes them (without a byte-order mark);
+// false, with an empty text, when they are refused.
+bool decodeXmlBytes (const void* data, size_t size, juce::String& text);
+
 // Reads at most maximumTextBytes; a larger file is refused without being read whole.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
 

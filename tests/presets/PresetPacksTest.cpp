@@ -441,3 +441,32 @@ TEST_F (PresetPacks, DropsAndTheChooser)
     EXPECT_EQ (library.onPackChooserResult (pack).title, "Preset pack installed");
     EXPECT_EQ (getPackChooserFolder().getFileName(), "Downloads");
 }
+
+TEST_F (PresetPacks, EntriesWithAByteOrderMarkAreWrittenAsPlainText)
+{
+    const auto text = preset ("Marked");
+    juce::MemoryOutputStream utf8, utf16;
+    utf8.writeByte ((char) 0xef);
+    utf8.writeByte ((char) 0xbb);
+    utf8.writeByte ((char) 0xbf);
+    utf8 << text;
+    utf16.writeText (preset ("Wide"), true, true, nullptr); // UTF-16 with its mark
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (utf8.getMemoryBlock(), true), 9, "Bass/Marked.qmpreset", {});
+    builder.addEntry (new juce::MemoryInputStream (utf16.getMemoryBlock(), true), 9, "Bass/Wide.qmpreset", {});
+    juce::MemoryOutputStream archive;
+    builder.writeToStream (archive, nullptr);
+
+    const auto result = install (writePack ("Marks.qmpack", archive.getMemoryBlock()));
+    EXPECT_EQ (result.count, 2);
+
+    const auto bass = presets().getChildFile ("Packs/Marks/Bass");
+    EXPECT_EQ (bass.getChildFile ("Marked.qmpreset").loadFileAsString(), text.removeCharacters ("\r"));
+    EXPECT_EQ (bass.getChildFile ("Wide.qmpreset").loadFileAsString(), preset ("Wide").removeCharacters ("\r"));
+
+    juce::MemoryBlock written;
+    bass.getChildFile ("Marked.qmpreset").loadFileAsData (written);
+    ASSERT_GT (written.getSize(), 0u);
+    EXPECT_EQ (written[0], '<');
+}
