@@ -453,8 +453,8 @@ TEST_F (PresetPacks, EntriesWithAByteOrderMarkAreWrittenAsPlainText)
     utf16.writeText (preset ("Wide"), true, true, nullptr); // UTF-16 with its mark
 
     juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream (utf8.getMemoryBlock(), true), 9, "Bass/Marked.qmpreset", {});
-    builder.addEntry (new juce::MemoryInputStream (utf16.getMemoryBlock(), true), 9, "Bass/Wide.qmpreset", {});
+    builder.addEntry (new juce::MemoryInputStream (utf8.getMemoryBlock(), true), 9, "Bass/Marked.qmpreset", juce::Time (2024, 0, 1, 0, 0));
+    builder.addEntry (new juce::MemoryInputStream (utf16.getMemoryBlock(), true), 9, "Bass/Wide.qmpreset", juce::Time (2024, 0, 1, 0, 0));
     juce::MemoryOutputStream archive;
     builder.writeToStream (archive, nullptr);
 
