@@ -32,7 +32,8 @@ public:
 
     juce::File getCurrentPresetFile() const;
 
-    // An index at or past the end does nothing. A failed load changes nothing.
+    // An index at or past the end does nothing. A failed load changes nothing, and the preset box
+    // keeps showing the item the user picked (the panel does not reselect after a message).
     UserMessage loadPreset (size_t index);
     void loadInitPreset();
     UserMessage stepPreset (int delta);
