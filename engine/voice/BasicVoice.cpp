@@ -1,5 +1,7 @@
 #include "engine/voice/BasicVoice.h"
 
+#include "engine/OnePoleSmoothing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -83,6 +85,7 @@ void BasicVoice::prepareVoice (double sampleRate, int maximumBlockSize)
     filter.prepare (sampleRate, maxChunkSize);
 
     tailDecay = sampleRate > 0.0 ? (float) std::exp (-1.0 / (tailSeconds * sampleRate)) : 0.0f;
+    driftCoefficient = sampleRate > 0.0 ? quillmere::onePoleCoefficient (driftSmoothingSeconds, sampleRate) : 0.0f;
     tailGain = 0.0f;
 }
 
@@ -96,7 +99,7 @@ void BasicVoice::applyEnvelopeParameters()
                                readBool (ampRefs.envAnalog, false));
 }
 
-void BasicVoice::applyFilterAndLfoParameters()
+VoiceFilter::Controls BasicVoice::applyFilterAndLfoParameters()
 {
     VoiceFilter::Controls c;
     c.enabled = readBool (filterRefs.enabled, false);
@@ -120,6 +123,7 @@ void BasicVoice::applyFilterAndLfoParameters()
 
     lfos.setModWheel (readChoice (performanceRefs.modWheelTarget, numModWheelDestinations, 1),
                       readFloat (performanceRefs.modWheelAmount, 50.0f));
+    return c;
 }
 
 void BasicVoice::restartDrift (DriftState& d)
@@ -275,12 +279,12 @@ void BasicVoice::readOscillatorSetup (OscillatorBank::Setup& setup) const
     u.mix = readFloat (unisonRefs.mix, 1.0f);
 }
 
-int BasicVoice::computeConfigSignature (const OscillatorBank::Setup& setup) const
+int BasicVoice::computeConfigSignature (const OscillatorBank::Setup& setup, const VoiceFilter::Controls& filterControls)
 {
     int signature = 0;
 
-    if (readBool (filterRefs.enabled, false))
-        signature |= 1 | (readChoice (filterRefs.mode, 6, 0) << 1) | (readChoice (filterRefs.character, 4, 0) << 4);
+    if (filterControls.enabled)
+        signature |= 1 | (filterControls.mode << 1) | (filterControls.character << 4);
 
     if (setup.unison.enabled)
         signature |= (1 << 6) | (setup.unison.voicesIndex << 7);
@@ -318,13 +322,12 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
     const auto driftOn = readBool (driftRefs.enabled, false);
     const auto driftDepth = (double) std::clamp (readFloat (driftRefs.amount, 35.0f) / 100.0f, 0.0f, 1.0f)
                             * driftMaximumCents / 1200.0;
-    const auto driftCoefficient = (float) (1.0 - std::exp (-1.0 / (driftSmoothingSeconds * sampleRate)));
 
-    applyFilterAndLfoParameters();
+    const auto filterControls = applyFilterAndLfoParameters();
 
     // 2. Change detection: a new oscillator, unison or filter configuration, or a new parameter
     // state, crossfades from the last output sample instead of jumping.
-    const auto signature = computeConfigSignature (setup);
+    const auto signature = computeConfigSignature (setup, filterControls);
     const auto loadCount = presetLoadCounter != nullptr ? presetLoadCounter->load (std::memory_order_relaxed) : 0;
 
     if (signatureValid && (signature != configSignature || loadCount != lastPresetLoadCount))

@@ -67,9 +67,10 @@ private:
     void renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void applyEnvelopeParameters();
-    void applyFilterAndLfoParameters();
+    // Returns the filter settings it handed to the filter, for the change detection of the call.
+    VoiceFilter::Controls applyFilterAndLfoParameters();
     void readOscillatorSetup (OscillatorBank::Setup& setup) const;
-    int computeConfigSignature (const OscillatorBank::Setup& setup) const;
+    static int computeConfigSignature (const OscillatorBank::Setup& setup, const VoiceFilter::Controls& filterControls);
     void restartDrift (DriftState& drift);
     void sizeBuffers (int chunkSize);
 
@@ -107,6 +108,7 @@ private:
     std::array<float, 2> tailValue {};
     float tailGain = 0.0f;
     float tailDecay = 0.0f;
+    float driftCoefficient = 0.0f; // one-pole step of the drift toward its target
 
     VoiceLfos lfos; // the LFO and vibrato phases and the smoothed mod wheel
     double noteFrequency = 440.0;

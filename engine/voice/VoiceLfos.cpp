@@ -1,5 +1,7 @@
 #include "engine/voice/VoiceLfos.h"
 
+#include "engine/OnePoleSmoothing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +63,7 @@ float lfoValue (int waveform, double phase) noexcept
 void VoiceLfos::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    wheelCoefficient = (float) (1.0 - std::exp (-1.0 / (0.01 * newSampleRate)));
+    wheelCoefficient = quillmere::onePoleCoefficient (0.01, newSampleRate);
 }
 
 void VoiceLfos::startNote (float wheelPosition) noexcept
