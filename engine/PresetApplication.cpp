@@ -2,35 +2,25 @@
 
 #include "engine/StateProperties.h"
 #include "presets/FactoryPresets.h"
+#include "presets/PresetFiles.h"
 #include "presets/SafeXml.h"
 
 namespace props = quillmere::stateProperties;
 
 namespace
 {
-const juce::String presetTag { "QUILLMERE_PRESET" };
-const juce::Identifier presetNameAttribute { "name" };
 const juce::Identifier presetCategoryAttribute { "category" };
 
 // The factory sound a new instrument starts with.
 constexpr const char* initialSoundFileName = "Breathing Unison Pad.qmpreset";
-
-const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
-{
-    for (const auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (tag))
-            return child;
-
-    return nullptr;
-}
 } // namespace
 
 bool QuillmereSynthAudioProcessor::applyPresetXml (const juce::XmlElement& preset)
 {
-    if (! preset.getTagName().equalsIgnoreCase (presetTag))
+    if (! quillmere::isPresetRoot (preset))
         return false;
 
-    const auto* parameterElement = findChildIgnoringCase (preset, parameters.state.getType().toString());
+    const auto* parameterElement = quillmere::findParametersChild (preset);
 
     if (parameterElement == nullptr)
         return false;
@@ -55,8 +45,7 @@ bool QuillmereSynthAudioProcessor::applyPresetXml (const juce::XmlElement& prese
     }
 
     replaceParameterState (tree);
-    setPresetNameAndCategory (preset.getStringAttribute (presetCategoryAttribute),
-                              preset.getStringAttribute (presetNameAttribute).trim());
+    setPresetNameAndCategory (preset.getStringAttribute (presetCategoryAttribute), quillmere::getPresetNameOf (preset));
     return true;
 }
 
