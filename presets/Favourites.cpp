@@ -11,16 +11,24 @@ juce::File getFavouritesFile (const juce::File& presetsFolder)
     return presetsFolder.getSiblingFile ("Favorites.xml");
 }
 
-juce::StringArray loadFavourites (const juce::File& presetsFolder)
+namespace
+{
+juce::StringArray favouritesIn (const juce::XmlElement* root)
 {
     juce::StringArray favourites;
 
-    if (const auto root = readXmlFile (getFavouritesFile (presetsFolder)))
+    if (root != nullptr)
         for (const auto* child : root->getChildIterator())
             if (child->getTagName().equalsIgnoreCase ("PRESET"))
                 favourites.addIfNotAlreadyThere (child->getStringAttribute ("path"), false);
 
     return favourites;
+}
+} // namespace
+
+juce::StringArray loadFavourites (const juce::File& presetsFolder)
+{
+    return favouritesIn (readXmlFile (getFavouritesFile (presetsFolder)).get());
 }
 
 void setFavourite (const juce::File& presetsFolder, const juce::File& presetFile, bool shouldBeFavourite)
@@ -30,11 +38,13 @@ void setFavourite (const juce::File& presetsFolder, const juce::File& presetFile
 
     const auto file = getFavouritesFile (presetsFolder);
 
+    const auto existing = readXmlFile (file);
+
     // A file that does not parse reads as no favourites; it is kept rather than overwritten.
-    if (file.existsAsFile() && readXmlFile (file) == nullptr && ! keepAsideAsUnreadable (file))
+    if (file.existsAsFile() && existing == nullptr && ! keepAsideAsUnreadable (file))
         return;
 
-    auto favourites = loadFavourites (presetsFolder);
+    auto favourites = favouritesIn (existing.get());
     const auto relative = getRelativePresetPath (presetsFolder, presetFile);
 
     if (shouldBeFavourite)
