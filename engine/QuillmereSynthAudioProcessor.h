@@ -59,6 +59,10 @@ public:
     bool isCpuFriendly() const;
     void setCpuFriendly (bool enabled);
 
+    // Replaces the whole parameter state, with presetLoadCounter moving before and after so that
+    // sounding voices de-click and jump their filter instead of sweeping.
+    void replaceParameterState (const juce::ValueTree& tree);
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
 
@@ -207,7 +211,6 @@ private:
     void applyInitialSound();
     juce::ValueTree makeIncomingState (const juce::XmlElement& parameterElement) const;
     void fillMissingParameters (juce::ValueTree& tree, const juce::ValueTree& current);
-    void replaceParameterState (const juce::ValueTree& tree);
     static bool holdsLfoDestinations (const juce::ValueTree& tree);
     static double defaultValueOf (const juce::RangedAudioParameter& parameter);
 

@@ -107,9 +107,7 @@ void PresetLibrary::loadInitPreset()
         }
     }
 
-    ++processor.presetLoadCounter;
-    processor.parameters.replaceState (state);
-    ++processor.presetLoadCounter;
+    processor.replaceParameterState (state);
 
     processor.setPresetNameAndCategory ({}, {});
     setCurrentPresetFile ({});
