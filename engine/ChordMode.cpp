@@ -1,6 +1,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include "engine/ChordTypes.h"
+#include "engine/MidiBytes.h"
 
 #include <limits>
 
@@ -8,12 +9,6 @@ namespace
 {
 constexpr int highestNote = 127;
 constexpr int chordOffsets = 12;
-
-void addNoteMessage (juce::MidiBuffer& buffer, int status, int note, juce::uint8 velocity, int samplePosition)
-{
-    const juce::uint8 bytes[] { (juce::uint8) status, (juce::uint8) note, velocity };
-    buffer.addEvent (bytes, 3, samplePosition);
-}
 
 bool clearsChannel (const juce::MidiMessageMetadata& event)
 {
@@ -79,7 +74,7 @@ bool QuillmereSynthAudioProcessor::releaseChordKey (int channel, int key, juce::
             continue;
 
         if (--count == 0)
-            addNoteMessage (chordScratchBuffer, 0x80 | channel, key + offset, releaseVelocity, samplePosition);
+            quillmere::addThreeByteMessage (chordScratchBuffer, 0x80 | channel, key + offset, releaseVelocity, samplePosition);
     }
 
     return true;
@@ -128,7 +123,7 @@ void QuillmereSynthAudioProcessor::processChordMode (juce::MidiBuffer& midiMessa
                 auto& count = counts[(size_t) (key + offset)];
 
                 if (count == 0)
-                    addNoteMessage (chordScratchBuffer, status, key + offset, velocity, position);
+                    quillmere::addThreeByteMessage (chordScratchBuffer, status, key + offset, velocity, position);
 
                 if (count < std::numeric_limits<juce::uint8>::max())
                     ++count;

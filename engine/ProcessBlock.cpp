@@ -1,5 +1,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
+#include "engine/MidiBytes.h"
+
 #include <cmath>
 
 namespace
@@ -50,17 +52,10 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         keyboardState.processNextMidiBuffer (blockMidi, 0, n, true);
 
     if (const auto pitch = pendingPitchWheel.exchange (-1); pitch >= 0)
-    {
-        const juce::uint8 bytes[] = { pitchWheelStatus, (juce::uint8) (pitch & 0x7F),
-                                      (juce::uint8) ((pitch >> 7) & 0x7F) };
-        blockMidi.addEvent (bytes, 3, 0);
-    }
+        quillmere::addThreeByteMessage (blockMidi, pitchWheelStatus, pitch & 0x7F, (pitch >> 7) & 0x7F, 0);
 
     if (const auto mod = pendingModWheel.exchange (-1); mod >= 0)
-    {
-        const juce::uint8 bytes[] = { controllerStatus, modWheelController, (juce::uint8) (mod & 0x7F) };
-        blockMidi.addEvent (bytes, 3, 0);
-    }
+        quillmere::addThreeByteMessage (blockMidi, controllerStatus, modWheelController, mod & 0x7F, 0);
 
     processStepSequencer (blockMidi, n);
     processChordMode (blockMidi);

@@ -1,5 +1,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
+#include "engine/MidiBytes.h"
+
 #include <cmath>
 
 namespace
@@ -53,15 +55,9 @@ juce::int64 positiveModulo (juce::int64 value, juce::int64 divisor) noexcept
     return remainder < 0 ? remainder + divisor : remainder;
 }
 
-void addStepNote (juce::MidiBuffer& buffer, juce::uint8 status, int note, int velocity, int samplePosition)
-{
-    const juce::uint8 bytes[] { status, (juce::uint8) note, (juce::uint8) velocity };
-    buffer.addEvent (bytes, 3, samplePosition);
-}
-
 void addStepNoteOff (juce::MidiBuffer& buffer, int note, int samplePosition)
 {
-    addStepNote (buffer, stepNoteOffStatus, note, 0, samplePosition);
+    quillmere::addThreeByteMessage (buffer, stepNoteOffStatus, note, 0, samplePosition);
 }
 } // namespace
 
@@ -229,7 +225,7 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
             if (legatoTie && heldStepNote == note)
                 addStepNoteOff (midiMessages, heldStepNote, sample);
 
-            addStepNote (midiMessages, stepNoteOnStatus, note, velocity, sample);
+            quillmere::addThreeByteMessage (midiMessages, stepNoteOnStatus, note, velocity, sample);
 
             // Sent after the new note-on, so the synthesiser sees the two notes overlap.
             if (legatoTie && heldStepNote != note)
