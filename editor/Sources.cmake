@@ -1,5 +1,7 @@
 # The editor sources.
 set(QUILLMERE_EDITOR_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/keyboard/QuillmereKeyboardPanel.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/keyboard/QuillmereWheel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/ControlStyling.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/EditorFont.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/MessageBoxes.cpp"
