@@ -5,7 +5,7 @@
 #include "editor/main/QuillmereMainPanel.h"
 #include "editor/paint/BoldTypeface.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
-#include "engine/StateProperties.h"
+#include "formats/StateProperties.h"
 
 namespace
 {
