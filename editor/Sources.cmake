@@ -1,2 +1,3 @@
 # The editor sources.
-set(QUILLMERE_EDITOR_SOURCES)
+set(QUILLMERE_EDITOR_SOURCES
+    editor/main/QuillmereMainPanel.cpp)
