@@ -2,6 +2,7 @@
 
 #include "engine/synth/BasicSound.h"
 #include "engine/voice/BasicVoice.h"
+#include "updates/Checker.h"
 
 namespace
 {
@@ -13,7 +14,8 @@ juce::String twoDigits (int number)
 
 QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      updateChecker (quillmere::updates::Checker::getSharedInstance())
 {
     bindParameters();
     addVoices();

@@ -14,6 +14,12 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+namespace quillmere::updates
+{
+class Checker;
+}
 
 // The instrument: one per plug-in instance or standalone program.
 class QuillmereSynthAudioProcessor : public juce::AudioProcessor
@@ -81,6 +87,9 @@ public:
     std::atomic<bool> cpuFriendlyMode { false };
     std::atomic<bool> resetRequested { false };
     std::atomic<int> presetLoadCounter { 0 };
+
+    // The process's one update checker, shared by every instance; the editor's update flow asks it.
+    std::shared_ptr<quillmere::updates::Checker> updateChecker;
 
     QuillmereSynthesiser synth;
 
