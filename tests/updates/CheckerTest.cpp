@@ -226,7 +226,7 @@ TEST_P (UpdateCheckerDestroyedMidRequest, TheThreadEndsAtOnceAndNoCallbackIsCall
     auto holding = row.answer;
 
     if (! holding.silent && holding.trickleBytes == 0)
-        holding.bytesBeforeHold = holding.body.getNumBytesAsUTF8() / 2;
+        holding.bytesBeforeHold = (int) holding.body.getNumBytesAsUTF8() / 2;
 
     TestSite site (row, holding);
     auto checker = std::make_unique<Checker> (site.baseAddress);
