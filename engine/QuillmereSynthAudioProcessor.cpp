@@ -2,7 +2,6 @@
 
 #include "engine/synth/BasicSound.h"
 #include "engine/voice/BasicVoice.h"
-#include "updates/Checker.h"
 
 namespace
 {
@@ -15,7 +14,7 @@ juce::String twoDigits (int number)
 QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      updateChecker (quillmere::updates::Checker::getSharedInstance())
+      updateChecker (getSharedUpdateChecker())
 {
     bindParameters();
     addVoices();

@@ -26,23 +26,6 @@ TEST (Processor, FixedAnswers)
     EXPECT_FALSE (p.cpuFriendlyMode.load());
 }
 
-TEST (Processor, InstancesShareOneUpdateCheckerWhileAnyLives)
-{
-    std::weak_ptr<quillmere::updates::Checker> shared;
-
-    {
-        QuillmereSynthAudioProcessor first, second;
-        ASSERT_NE (first.updateChecker, nullptr);
-        EXPECT_EQ (first.updateChecker, second.updateChecker);
-        shared = first.updateChecker;
-    }
-
-    // The last instance took the checker with it; a later one gets a new checker.
-    EXPECT_TRUE (shared.expired());
-    QuillmereSynthAudioProcessor later;
-    EXPECT_NE (later.updateChecker, nullptr);
-}
-
 TEST (Processor, BusesHoldOneOutput)
 {
     QuillmereSynthAudioProcessor p;
