@@ -22,8 +22,9 @@ namespace quillmere::updates
 // runs calls none of its callbacks.
 //
 // Test seam: the constructor that takes a site address points a checker at another site (a test's
-// server on 127.0.0.1). The product only ever uses the shared instance, which asks the site the
-// build was configured with; nothing a user can set reaches the address.
+// server on 127.0.0.1, such as tests/updates/LocalHttpServer); a test hands it to a processor
+// through the processor's updateChecker member. The product only ever uses the shared instance,
+// which asks the site the build was configured with; nothing a user can set reaches the address.
 class Checker : public juce::Thread, public juce::AsyncUpdater
 {
 public:
