@@ -228,6 +228,100 @@ void checkDamagedTrailers (juce::VST3PluginFormat& format, const juce::PluginDes
     }
 }
 
+// A trailer around crafted private data: what the wrapper's reader of that data trusts.
+juce::MemoryBlock trailerAround (const juce::MemoryBlock& privateData)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64 (0);
+    out.write (privateData.getData(), privateData.getSize());
+    out.writeInt64 ((juce::int64) privateData.getSize());
+    out << trailerIdentifier;
+    return out.getMemoryBlock();
+}
+
+void checkCraftedPrivateData (juce::VST3PluginFormat& format, const juce::PluginDescription& description)
+{
+    auto plugin = createPlugin (format, description);
+
+    if (plugin == nullptr)
+        return;
+
+    // The wrapper's own private data, the bypass switch, still comes back.
+    juce::AudioProcessorParameter* bypass = nullptr;
+
+    for (auto* p : plugin->getParameters())
+        if (p->getName (1024) == "Bypass")
+            bypass = p;
+
+    check (bypass != nullptr, "the wrapper has a bypass parameter");
+
+    if (bypass == nullptr)
+        return;
+
+    bypass->setValue (1.0f);
+    rendersFinite (*plugin, 1);
+    const auto bypassed = getComponentState (*plugin);
+    auto other = createPlugin (format, description);
+
+    if (other == nullptr)
+        return;
+
+    setComponentState (*other, bypassed);
+    check (getComponentState (*other) == bypassed, "a bypassed state restores byte for byte");
+    bypass->setValue (0.0f);
+    rendersFinite (*plugin, 1);
+
+    const auto valid = getComponentState (*plugin);
+    check (valid != bypassed, "the bypass switch is saved");
+    const auto processorBlock = splitState (valid).processor;
+
+    // A child count that asks for gigabytes of storage, with a child behind it.
+    juce::MemoryOutputStream manyChildren;
+    manyChildren.writeString (trailerIdentifier);
+    manyChildren.writeCompressedInt (0);
+    manyChildren.writeCompressedInt (0x40000000);
+    manyChildren.writeString ("X");
+    manyChildren.writeCompressedInt (0);
+    manyChildren.writeCompressedInt (0);
+
+    // Children nested two hundred thousand deep.
+    juce::MemoryOutputStream deepChildren;
+    deepChildren.writeString (trailerIdentifier);
+
+    for (int depth = 0; depth < 200000; ++depth)
+    {
+        deepChildren.writeCompressedInt (0);
+        deepChildren.writeCompressedInt (1);
+        deepChildren.writeString ("X");
+    }
+
+    // An array property claiming two billion elements.
+    juce::MemoryOutputStream hugeArray;
+    hugeArray.writeString (trailerIdentifier);
+    hugeArray.writeCompressedInt (1);
+    hugeArray.writeString ("Bypass");
+    hugeArray.writeCompressedInt (1);
+    hugeArray.writeByte (7); // the array marker of the framework's binary values
+    hugeArray.writeCompressedInt (0x7FFFFFFF);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "a child count of 2^30", manyChildren.getMemoryBlock() },
+        { "children nested 200000 deep", deepChildren.getMemoryBlock() },
+        { "an array of 2^31 - 1 elements", hugeArray.getMemoryBlock() },
+    };
+
+    for (const auto& [label, privateData] : cases)
+    {
+        auto damaged = processorBlock;
+        const auto trailer = trailerAround (privateData);
+        damaged.append (trailer.getData(), trailer.getSize());
+
+        setComponentState (*plugin, damaged);
+        check (rendersFinite (*plugin, 8), juce::String ("private data with ") + label + ": finite audio");
+        check (stateRoundTrips (*plugin), juce::String ("private data with ") + label + ": the state round-trips");
+    }
+}
+
 //==============================================================================
 // Events handed to the component as they are, sizes included.
 class EventList final : public Steinberg::Vst::IEventList
@@ -586,6 +680,7 @@ void checkMutatedStates (juce::VST3PluginFormat& format, const juce::PluginDescr
 void runHostileInputChecks (juce::VST3PluginFormat& format, const juce::PluginDescription& description)
 {
     checkDamagedTrailers (format, description);
+    checkCraftedPrivateData (format, description);
     checkLyingSysExSize (format, description);
     checkValuesThatAreNotNumbers (format, description);
     checkLongBlocks (format, description);
