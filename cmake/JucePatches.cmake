@@ -47,7 +47,7 @@ function(quillmere_prepare_patched_wrapper)
         endforeach()
 
         execute_process(
-            COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch
+            COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
                     -d "${QUILLMERE_PATCHED_JUCE_DIR}" -i "${patch_file}"
             RESULT_VARIABLE result
             OUTPUT_VARIABLE output
