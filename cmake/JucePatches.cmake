@@ -86,3 +86,11 @@ function(quillmere_use_patched_wrapper)
 endfunction()
 
 quillmere_use_patched_wrapper()
+
+# The module's own headers are included both by relative paths (which now reach the copy) and as
+# <juce_audio_plugin_client/...> (which would reach the installed module, so that one header came
+# in twice): the copy's folder goes first in the include path of the plug-in's shared code, whose
+# include folders the wrapper targets take.
+function(quillmere_include_patched_wrapper shared_code_target)
+    target_include_directories(${shared_code_target} BEFORE PRIVATE "${QUILLMERE_PATCHED_JUCE_DIR}")
+endfunction()
