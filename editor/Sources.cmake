@@ -1,5 +1,13 @@
 # The editor sources.
 set(QUILLMERE_EDITOR_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/displays/DisplayBackdrop.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/DisplaySkin.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/EqDisplayModel.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/MasterEqGraph.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/MeterBallistics.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOscilloscope.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOutputMeter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/ScopeAnalysis.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/ControlStyling.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/EditorFont.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/MessageBoxes.cpp"
