@@ -13,6 +13,10 @@ set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/look/MessageBoxes.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/QuillmereLookAndFeel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/Skins.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelControls.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelLayout.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelPresetBar.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelSectionsPending.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/main/QuillmereMainPanel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/paint/BoldTypeface.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/paint/PaintHelpers.cpp")
