@@ -7,6 +7,7 @@ set(QUILLMERE_PLATFORM_LIBRARIES)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     list(APPEND QUILLMERE_PLATFORM_SOURCES
+        platform/WindowsSystemHeaders.h
         platform/UserFoldersWindows.cpp
         platform/SystemOpenerWindows.cpp)
     list(APPEND QUILLMERE_PLATFORM_LIBRARIES shell32)
