@@ -1,99 +1,33 @@
 #include "platform/SystemOpener.h"
+#include "tests/support/FakeXdgOpen.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <sys/wait.h>
-#include <thread>
 
 using quillmere::platform::openInSystemProgram;
 
-namespace
+TEST (SystemOpener, HandsTheTargetOverAsOneArgumentWithoutAShell)
 {
-// A stand-in "xdg-open" first on PATH: it writes its argument count and every argument,
-// NUL-terminated, to a record file, then renames it into place so a reader never sees half of it.
-class SystemOpener : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("opener");
-        ASSERT_TRUE (folder.createDirectory());
-        record = folder.getChildFile ("record");
-        marker = folder.getChildFile ("ran");
-
-        const auto bin = folder.getChildFile ("bin");
-        ASSERT_TRUE (bin.createDirectory());
-        const auto fake = bin.getChildFile ("xdg-open");
-        ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\n"
-                                           "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '"
-                                           + record.getFullPathName() + ".part' && mv '" + record.getFullPathName()
-                                           + ".part' '" + record.getFullPathName() + "'\n",
-                                           false, false, "\n"));
-        ASSERT_TRUE (fake.setExecutePermission (true));
-
-        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        setenv ("PATH", previousPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    // The opener is detached from the caller: the record appears when the stand-in has run.
-    juce::StringArray waitForRecordedArguments() const
-    {
-        for (int attempt = 0; attempt < 1000 && ! record.existsAsFile(); ++attempt)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-        juce::MemoryBlock bytes;
-        if (! record.loadFileAsData (bytes))
-            return {};
-
-        juce::StringArray arguments;
-        const auto* data = static_cast<const char*> (bytes.getData());
-        const auto* end = data + bytes.getSize();
-        const auto* newline = std::find (data, end, '\n');
-        const auto count = juce::String (data, (size_t) (newline - data)).getIntValue();
-
-        for (const auto* start = newline + 1; start < end;)
-        {
-            const auto* stop = std::find (start, end, '\0');
-            arguments.add (juce::String::fromUTF8 (start, (int) (stop - start)));
-            start = stop + 1;
-        }
-
-        EXPECT_EQ (count, arguments.size());
-        return arguments;
-    }
-
-    juce::File folder, record, marker;
-    juce::String previousPath;
-};
-} // namespace
-
-TEST_F (SystemOpener, HandsTheTargetOverAsOneArgumentWithoutAShell)
-{
+    quillmere::test::FakeXdgOpen opener;
+    const auto marker = opener.getFolder().getChildFile ("ran");
     const auto touch = "touch '" + marker.getFullPathName() + "'";
-    const auto oddFolder = folder.getChildFile ("Presets $(" + touch.replace ("'", "") + ") `x`");
+    const auto oddFolder = opener.getFolder().getChildFile ("Presets $(" + touch.replace ("'", "") + ") `x` \"q\"");
     ASSERT_TRUE (oddFolder.createDirectory());
 
     const juce::StringArray targets {
-        "https://example.invalid/a b?q=$(" + touch + ")&x=\"y\"&z='w';" + touch + " `" + touch + "`",
+        "https://example.invalid/a b?q=$(" + touch + ")&x=\"y\"&z='w';" + touch + " `" + touch + "` | " + touch,
         oddFolder.getFullPathName(),
     };
 
     for (const auto& target : targets)
     {
         SCOPED_TRACE (target.toStdString());
-        record.deleteFile();
+        opener.forget();
 
         ASSERT_TRUE (openInSystemProgram (target));
-        EXPECT_EQ (waitForRecordedArguments(), juce::StringArray (target));
+        EXPECT_EQ (opener.waitForArguments(), juce::StringArray (target));
         EXPECT_FALSE (marker.exists());
     }
 
@@ -104,9 +38,10 @@ TEST_F (SystemOpener, HandsTheTargetOverAsOneArgumentWithoutAShell)
     EXPECT_EQ (errno, ECHILD);
 }
 
-TEST_F (SystemOpener, RefusesEverythingButExistingFoldersAndSecureAddresses)
+TEST (SystemOpener, RefusesEverythingButExistingFoldersAndSecureAddresses)
 {
-    const auto file = folder.getChildFile ("file.txt");
+    quillmere::test::FakeXdgOpen opener;
+    const auto file = opener.getFolder().getChildFile ("file.txt");
     ASSERT_TRUE (file.replaceWithText ("x"));
 
     const juce::StringArray refused {
@@ -119,7 +54,7 @@ TEST_F (SystemOpener, RefusesEverythingButExistingFoldersAndSecureAddresses)
         "-https://example.invalid/",
         " https://example.invalid/",
         "relative/folder",
-        folder.getChildFile ("missing").getFullPathName(),
+        opener.getFolder().getChildFile ("missing").getFullPathName(),
         file.getFullPathName(),
     };
 
@@ -129,12 +64,16 @@ TEST_F (SystemOpener, RefusesEverythingButExistingFoldersAndSecureAddresses)
         EXPECT_FALSE (openInSystemProgram (target));
     }
 
+    EXPECT_FALSE (opener.wasRun());
     EXPECT_TRUE (openInSystemProgram ("HTTPS://example.invalid/"));
-    EXPECT_EQ (waitForRecordedArguments(), juce::StringArray ("HTTPS://example.invalid/"));
+    EXPECT_EQ (opener.waitForArguments(), juce::StringArray ("HTTPS://example.invalid/"));
 }
 
-TEST_F (SystemOpener, FailsWhenTheSystemHasNoOpener)
+TEST (SystemOpener, FailsWhenTheSystemHasNoOpener)
 {
-    setenv ("PATH", folder.getChildFile ("nowhere").getFullPathName().toRawUTF8(), 1);
-    EXPECT_FALSE (openInSystemProgram (folder.getFullPathName()));
+    quillmere::test::FakeXdgOpen opener;
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", opener.getFolder().getChildFile ("nowhere").getFullPathName().toRawUTF8(), 1);
+    EXPECT_FALSE (openInSystemProgram (opener.getFolder().getFullPathName()));
+    setenv ("PATH", previous.toRawUTF8(), 1);
 }

@@ -2,6 +2,7 @@
 #include "editor/main/SettingsMenu.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "presets/UserData.h"
+#include "tests/support/FakeXdgOpen.h"
 
 #include "GuiTestSupport.h"
 
@@ -137,4 +138,23 @@ TEST (SettingsMenu, AutomaticChecksAreOnUnlessTheSettingIsExactlyZero)
         menu::toggleAutomaticUpdateChecks();
         EXPECT_EQ (quillmere::readSetting ("autoUpdateCheck", "missing"), c.written);
     }
+}
+
+TEST (SettingsMenu, OpeningThePresetFolderCreatesItAndHandsItToTheFileBrowser)
+{
+    quillmere::test::ScopedUserDataFolder userData;
+    quillmere::test::FakeXdgOpen opener;
+    const auto presets = userData.getFolder().getChildFile ("Presets");
+    ASSERT_FALSE (presets.exists());
+
+    menu::openPresetsFolder();
+    EXPECT_TRUE (presets.isDirectory());
+    EXPECT_EQ (opener.waitForArguments(), juce::StringArray (presets.getFullPathName()));
+}
+
+TEST (SettingsMenu, TheWebsiteItemOpensTheHomePage)
+{
+    quillmere::test::FakeXdgOpen opener;
+    menu::visitMakerWebsite();
+    EXPECT_EQ (opener.waitForArguments(), juce::StringArray (QUILLMERE_HOMEPAGE));
 }
