@@ -17,6 +17,10 @@ set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelLayout.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelPresetBar.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/main/MainPanelSectionsPending.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main/ParameterGesture.h"
+    "${CMAKE_CURRENT_LIST_DIR}/main/QuillmereChordKeyboard.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/main/QuillmereMainPanel.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main/SequencerDice.h"
+    "${CMAKE_CURRENT_LIST_DIR}/main/SettingsMenu.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/paint/BoldTypeface.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/paint/PaintHelpers.cpp")

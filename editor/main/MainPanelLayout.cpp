@@ -2,7 +2,7 @@
 
 #include "editor/paint/PaintHelpers.h"
 #include "editor/look/Skins.h"
-#include "editor/main/MainPanelSectionsPending.h"
+#include "editor/main/QuillmereChordKeyboard.h"
 
 // Every child sits at fixed design-unit bounds; the editor scales the panel as a whole.
 

@@ -4,7 +4,7 @@
 #include "editor/look/Skins.h"
 #include "editor/look/ControlStyling.h"
 #include "editor/look/EditorFont.h"
-#include "editor/main/MainPanelSectionsPending.h"
+#include "editor/main/QuillmereChordKeyboard.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 QuillmereMainPanel::QuillmereMainPanel (QuillmereSynthAudioProcessor& processorToUse)

@@ -1,0 +1,160 @@
+#include "editor/look/Skins.h"
+#include "editor/main/SettingsMenu.h"
+#include "engine/QuillmereSynthAudioProcessor.h"
+#include "presets/UserData.h"
+#include "tests/support/FakeXdgOpen.h"
+
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace menu = quillmere::settingsMenu;
+
+namespace
+{
+struct ShownItem
+{
+    enum class Kind
+    {
+        header,
+        item,
+        separator
+    };
+
+    Kind kind;
+    juce::String text;
+    int id = 0;
+    bool enabled = false;
+    bool ticked = false;
+
+    bool operator== (const ShownItem& other) const
+    {
+        return kind == other.kind && text == other.text && id == other.id && enabled == other.enabled
+               && ticked == other.ticked;
+    }
+};
+
+void PrintTo (const ShownItem& item, std::ostream* out)
+{
+    *out << (int) item.kind << " \"" << item.text << "\" " << item.id << (item.enabled ? " enabled" : " disabled")
+         << (item.ticked ? " ticked" : "");
+}
+
+std::vector<ShownItem> itemsOf (const juce::PopupMenu& popup)
+{
+    std::vector<ShownItem> items;
+
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
+    {
+        const auto& item = it.getItem();
+        const auto kind = item.isSectionHeader ? ShownItem::Kind::header
+                                               : (item.isSeparator ? ShownItem::Kind::separator : ShownItem::Kind::item);
+        items.push_back ({ kind, item.text, item.itemID, item.isEnabled, item.isTicked });
+    }
+
+    return items;
+}
+
+ShownItem header (const char* text) { return { ShownItem::Kind::header, text, 0, true, false }; }
+ShownItem item (const juce::String& text, int id, bool ticked = false) { return { ShownItem::Kind::item, text, id, true, ticked }; }
+} // namespace
+
+TEST (SettingsMenu, ListsItsItemsWithTheTicksOfTheState)
+{
+    for (const auto& ticks : { menu::Ticks { 0, false, true }, menu::Ticks { 5, true, false } })
+    {
+        SCOPED_TRACE (ticks.currentSkinIndex);
+        std::vector<ShownItem> expected {
+            header ("PRESETS"),
+            item ("Install Preset Pack...", 500),
+            item ("Open Preset Folder", 501),
+            header ("SKIN"),
+        };
+
+        for (int i = 0; i < 7; ++i)
+            expected.push_back (item (quillmere::getSkin (i).name, 100 + i, i == ticks.currentSkinIndex));
+
+        for (const auto& rest : { header ("CPU"),
+                                  item ("Full quality: 16 voices", 200, ! ticks.cpuFriendly),
+                                  item ("CPU friendly: 8 voices, lighter unison", 201, ticks.cpuFriendly),
+                                  header ("UPDATES"),
+                                  item ("Check for updates now", 600),
+                                  item ("Check for updates automatically", 601, ticks.automaticUpdateChecks),
+                                  ShownItem { ShownItem::Kind::separator, {}, 0, true, false },
+                                  item (juce::String ("Visit ") + QUILLMERE_WEBSITE_NAME + " for more devices", 300),
+                                  ShownItem { ShownItem::Kind::item, "Quillmere 1.0.8", 900, false, false } })
+            expected.push_back (rest);
+
+        EXPECT_EQ (itemsOf (menu::build (ticks)), expected);
+    }
+}
+
+TEST (SettingsMenu, SkinItemsCarryTheirAccent)
+{
+    std::vector<juce::Colour> colours;
+    for (juce::PopupMenu::MenuItemIterator it (menu::build ({})); it.next();)
+        if (it.getItem().itemID >= 100 && it.getItem().itemID < 107)
+            colours.push_back (it.getItem().colour);
+
+    ASSERT_EQ (colours.size(), 7u);
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ (colours[i], juce::Colour (quillmere::getSkin ((int) i).accent));
+}
+
+TEST (SettingsMenu, TicksAreReadFromTheLiveState)
+{
+    quillmere::test::ScopedUserDataFolder userData;
+    QuillmereSynthAudioProcessor processor;
+
+    quillmere::applySkin (2, false);
+    processor.setCpuFriendly (true);
+    const auto ticks = menu::readTicks (processor);
+    EXPECT_EQ (ticks.currentSkinIndex, 2);
+    EXPECT_TRUE (ticks.cpuFriendly);
+    EXPECT_TRUE (ticks.automaticUpdateChecks);
+}
+
+TEST (SettingsMenu, AutomaticChecksAreOnUnlessTheSettingIsExactlyZero)
+{
+    quillmere::test::ScopedUserDataFolder userData;
+
+    // Missing, then each stored text: whether the item shows ticked, and what choosing it writes.
+    const struct
+    {
+        const char* stored;
+        bool ticked;
+        const char* written;
+    } cases[] = { { nullptr, true, "0" }, { "0", false, "1" }, { "1", true, "0" },
+                  { "00", true, "0" }, { "", true, "0" }, { " 0", true, "0" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored == nullptr ? "missing" : c.stored);
+        userData.getSettingsFile().deleteFile();
+        if (c.stored != nullptr)
+            quillmere::writeSettings ({ { "autoUpdateCheck", c.stored } });
+
+        EXPECT_EQ (menu::automaticUpdateChecksAreOn(), c.ticked);
+        menu::toggleAutomaticUpdateChecks();
+        EXPECT_EQ (quillmere::readSetting ("autoUpdateCheck", "missing"), c.written);
+    }
+}
+
+TEST (SettingsMenu, OpeningThePresetFolderCreatesItAndHandsItToTheFileBrowser)
+{
+    quillmere::test::ScopedUserDataFolder userData;
+    quillmere::test::FakeXdgOpen opener;
+    const auto presets = userData.getFolder().getChildFile ("Presets");
+    ASSERT_FALSE (presets.exists());
+
+    menu::openPresetsFolder();
+    EXPECT_TRUE (presets.isDirectory());
+    EXPECT_EQ (opener.waitForArguments(), juce::StringArray (presets.getFullPathName()));
+}
+
+TEST (SettingsMenu, TheWebsiteItemOpensTheHomePage)
+{
+    quillmere::test::FakeXdgOpen opener;
+    menu::visitMakerWebsite();
+    EXPECT_EQ (opener.waitForArguments(), juce::StringArray (QUILLMERE_HOMEPAGE));
+}
