@@ -163,29 +163,29 @@ TEST_F (MainPanelControls, ControlsFollowTheParametersAndMoveThemInOneGesture)
 
     // From the control to the parameter, each user action one gesture.
     {
-        GestureRecorder gestures (parameter ("osc1_volume"));
+        GestureRecorder gestures (*processor);
         drag (*level, { 0.0f, -40.0f });
-        EXPECT_TRUE (gestures.isOneCompleteGesture());
+        EXPECT_TRUE (isOneCompleteGesture (gestures, "osc1_volume"));
         EXPECT_GT (valueOf ("osc1_volume"), -12.0f);
         EXPECT_NEAR (level->getValue(), valueOf ("osc1_volume"), 1e-3);
     }
     {
-        GestureRecorder gestures (parameter ("lfo2_rate"));
+        GestureRecorder gestures (*processor);
         drag (*rate, { 30.0f, 0.0f });
-        EXPECT_TRUE (gestures.isOneCompleteGesture());
+        EXPECT_TRUE (isOneCompleteGesture (gestures, "lfo2_rate"));
         EXPECT_NE (valueOf ("lfo2_rate"), 3.0f);
         EXPECT_NEAR (rate->getValue(), valueOf ("lfo2_rate"), 1e-3);
     }
     {
-        GestureRecorder gestures (parameter ("osc2_enabled"));
+        GestureRecorder gestures (*processor);
         click (*power);
-        EXPECT_TRUE (gestures.isOneCompleteGesture());
+        EXPECT_TRUE (isOneCompleteGesture (gestures, "osc2_enabled"));
         EXPECT_EQ (valueOf ("osc2_enabled"), 1.0f);
     }
     {
-        GestureRecorder gestures (parameter ("osc1_wave"));
+        GestureRecorder gestures (*processor);
         waveBox->setSelectedId (4, juce::sendNotificationSync);
-        EXPECT_TRUE (gestures.isOneCompleteGesture());
+        EXPECT_TRUE (isOneCompleteGesture (gestures, "osc1_wave"));
         EXPECT_EQ (valueOf ("osc1_wave"), 3.0f);
     }
 }
@@ -205,30 +205,27 @@ TEST_F (MainPanelControls, FilterBoxShowsCharacterAndModeAsOneMenu)
     EXPECT_EQ (box->getItemText (23), "Vintage BP 24");
 
     {
-        GestureRecorder mode (parameter ("master_filter_mode"));
-        GestureRecorder character (parameter ("master_filter_character"));
+        // The mode is already LP 24, so only the character changes, in a gesture of its own.
+        GestureRecorder gestures (*processor);
         box->setSelectedId (10, juce::sendNotificationSync);
         EXPECT_EQ (valueOf ("master_filter_mode"), 3.0f);
         EXPECT_EQ (valueOf ("master_filter_character"), 1.0f);
-        // The mode did not change, so it needs no gesture; the character does.
-        EXPECT_EQ (mode.begins, 0);
-        EXPECT_TRUE (character.isOneCompleteGesture());
+        EXPECT_TRUE (isOneCompleteGesture (gestures, "master_filter_character"));
     }
     {
-        GestureRecorder mode (parameter ("master_filter_mode"));
-        GestureRecorder character (parameter ("master_filter_character"));
+        GestureRecorder gestures (*processor);
         box->setSelectedId (13 + 4, juce::sendNotificationSync); // Acid BP 12
         EXPECT_EQ (valueOf ("master_filter_mode"), 4.0f);
         EXPECT_EQ (valueOf ("master_filter_character"), 2.0f);
-        EXPECT_TRUE (mode.isOneCompleteGesture());
-        EXPECT_TRUE (character.isOneCompleteGesture());
+        EXPECT_EQ (gestures.gestureIds(), juce::StringArray ({ "master_filter_mode", "master_filter_character" }));
+        EXPECT_TRUE (gestures.everyChangeIsInsideItsGesture());
     }
 
     // A change of the character alone, as from a preset, keeps the mode and starts no gesture.
-    GestureRecorder mode (parameter ("master_filter_mode"));
+    GestureRecorder gestures (*processor);
     setValue ("master_filter_character", 3.0f);
     EXPECT_EQ (box->getText(), "Vintage BP 12");
-    EXPECT_EQ (mode.begins, 0);
+    EXPECT_TRUE (gestures.gestureIds().isEmpty());
     EXPECT_EQ (valueOf ("master_filter_mode"), 4.0f);
 }
 

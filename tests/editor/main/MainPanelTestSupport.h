@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GestureRecorder.h"
 #include "GuiTestSupport.h"
 
 #include "editor/look/MessageBoxes.h"
@@ -73,29 +74,13 @@ inline void click (juce::Button& button)
     pumpPendingMessages();
 }
 
-// Counts the change gestures of one parameter and the value changes made inside and outside them.
-class GestureRecorder : private juce::AudioProcessorParameter::Listener
+// Whether the recorded edits are exactly one gesture of the parameter with at least one change
+// inside it.
+inline bool isOneCompleteGesture (const GestureRecorder& recorder, const juce::String& id)
 {
-public:
-    explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureRecorder() override { parameter.removeListener (this); }
-
-    int begins = 0, ends = 0, changesInGesture = 0, changesOutsideGesture = 0;
-
-    bool isOneCompleteGesture() const { return begins == 1 && ends == 1 && changesInGesture >= 1 && changesOutsideGesture == 0; }
-
-private:
-    juce::AudioProcessorParameter& parameter;
-    bool inGesture = false;
-
-    void parameterValueChanged (int, float) override { ++(inGesture ? changesInGesture : changesOutsideGesture); }
-
-    void parameterGestureChanged (int, bool starting) override
-    {
-        inGesture = starting;
-        ++(starting ? begins : ends);
-    }
-};
+    return recorder.gestureIds() == juce::StringArray (id) && recorder.everyChangeIsInsideItsGesture()
+        && recorder.events.size() >= 3;
+}
 
 // A processor and a panel on a fresh user data folder, with every message box captured.
 class MainPanelTest : public ::testing::Test
