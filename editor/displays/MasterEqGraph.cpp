@@ -314,6 +314,7 @@ void MasterEqGraph::timerCallback()
     {
         painted = picture;
         everPainted = true;
+        ++repaintRequests;
         repaint();
     }
 }

@@ -50,6 +50,8 @@ public:
     const quillmere::SpectrumAnalyser& getSpectrum() const noexcept { return spectrum; }
     int getHoveredPoint() const noexcept { return hoveredPoint; }
     int getDraggedPoint() const noexcept { return draggedPoint; }
+    // How many repaints the timer has asked for: one per changed picture.
+    int getRepaintRequests() const noexcept { return repaintRequests; }
 
 private:
     QuillmereSynthAudioProcessor& processor;
@@ -77,6 +79,7 @@ private:
     };
     Picture painted;
     bool everPainted = false;
+    int repaintRequests = 0;
 
     quillmere::DisplayBackdrop backdrop;
 

@@ -68,6 +68,7 @@ void QuillmereOscilloscope::timerCallback()
     {
         painted = picture;
         everPainted = true;
+        ++repaintRequests;
         repaint();
     }
 }

@@ -30,8 +30,14 @@ void QuillmereOutputMeter::timerCallback()
     {
         paintedLevel = level;
         paintedClip = clip;
+        ++repaintRequests;
         repaint();
     }
+}
+
+juce::String QuillmereOutputMeter::getReadout() const
+{
+    return juce::String (ballistics.level(), 1) + " dB";
 }
 
 void QuillmereOutputMeter::paint (juce::Graphics& g)
@@ -45,7 +51,6 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
     const auto w = juce::jmax (width - 1.0f, 0.0f);
     const auto h = juce::jmax (height - 1.0f, 0.0f);
     const juce::Rectangle<float> body (0.5f, 0.5f, w, h);
-    const auto level = ballistics.level();
     const auto clipLit = ballistics.clipLit();
 
     g.setColour (juce::Colour (0xff101212));
@@ -55,7 +60,7 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
 
     g.setFont (skin::font (7.5f, true));
     g.setColour (juce::Colour (0xfff1e8d8));
-    g.drawText (juce::String (level, 1) + " dB", juce::Rectangle<float> (2.0f, 2.0f, width - 4.0f, 13.0f),
+    g.drawText (getReadout(), juce::Rectangle<float> (2.0f, 2.0f, width - 4.0f, 13.0f),
                 juce::Justification::centred, true);
 
     g.setColour (juce::Colour (clipLit ? 0xffe14d36 : 0xff3d2622));
