@@ -1,6 +1,7 @@
 #include "editor/displays/MasterEqGraph.h"
 
-#include "editor/displays/DisplaySkin.h"
+#include "editor/look/EditorFont.h"
+#include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <cmath>
@@ -49,14 +50,12 @@ std::pair<juce::Path, juce::Path> makeLineAndFill (int count, float baselineY, f
 
 juce::Colour pointColour (int point)
 {
-    namespace skin = quillmere::displaySkin;
-
     switch (point)
     {
-        case 0: return skin::accent4();
-        case 1: return skin::accent();
-        case 2: return skin::accent2();
-        default: return skin::accent3();
+        case 0: return SkinPalette::accent4;
+        case 1: return SkinPalette::accent;
+        case 2: return SkinPalette::accent2;
+        default: return SkinPalette::accent3;
     }
 }
 } // namespace
@@ -321,8 +320,6 @@ void MasterEqGraph::timerCallback()
 
 void MasterEqGraph::paint (juce::Graphics& g)
 {
-    namespace skin = quillmere::displaySkin;
-
     backdrop.drawRim (g, *this);
 
     const auto geo = geometry();
@@ -343,8 +340,8 @@ void MasterEqGraph::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x8e897d).withAlpha (0.55f));
     g.drawRoundedRectangle (screen, 3.0f, 0.8f);
 
-    const juce::Colour labelColour = juce::Colour (0xc6bba9).withAlpha (0.7f * brightness);
-    g.setFont (skin::font (6.5f, false));
+    const auto labelColour = quillmere::colours::captionText.withAlpha (0.7f * brightness);
+    g.setFont (quillmere::editorFont (6.5f, false));
 
     for (const auto d : { -18, -9, 0, 9, 18 })
     {
@@ -386,10 +383,10 @@ void MasterEqGraph::paint (juce::Graphics& g)
 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (plotArea);
-        g.setGradientFill (juce::ColourGradient::vertical (skin::accent4().withAlpha (0.34f), EqGraphGeometry::top,
-                                                           skin::accent4().withAlpha (0.06f), plotBottom));
+        g.setGradientFill (juce::ColourGradient::vertical (SkinPalette::accent4.withAlpha (0.34f), EqGraphGeometry::top,
+                                                           SkinPalette::accent4.withAlpha (0.06f), plotBottom));
         g.fillPath (fill);
-        g.setColour (skin::accent4().withAlpha (0.6f));
+        g.setColour (SkinPalette::accent4.withAlpha (0.6f));
         g.strokePath (line, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved));
     }
 
@@ -403,15 +400,15 @@ void MasterEqGraph::paint (juce::Graphics& g)
 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (plotArea);
-        g.setColour (skin::accent().withAlpha (0.16f * brightness));
+        g.setColour (SkinPalette::accent.withAlpha (0.16f * brightness));
         g.fillPath (fill);
-        g.setColour (skin::accent().withAlpha (0.35f * brightness));
+        g.setColour (SkinPalette::accent.withAlpha (0.35f * brightness));
         g.strokePath (curve, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (skin::highlight().withAlpha (brightness));
+        g.setColour (SkinPalette::highlight.withAlpha (brightness));
         g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    g.setFont (skin::font (7.5f, true));
+    g.setFont (quillmere::editorFont (7.5f, true));
 
     for (int i = 0; i < numPoints; ++i)
     {
@@ -457,7 +454,7 @@ void MasterEqGraph::paint (juce::Graphics& g)
         const juce::Rectangle<float> box (plotWidth + EqGraphGeometry::left - 120.0f, 8.0f, 118.0f, 12.0f);
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.fillRoundedRectangle (box, 2.0f);
-        g.setFont (skin::font (8.0f, true));
+        g.setFont (quillmere::editorFont (8.0f, true));
         g.setColour (pointColour (readoutPoint));
         g.drawText (readoutText (readoutPoint), box, juce::Justification::centred, true);
     }

@@ -2,6 +2,8 @@
 
 #include "engine/QuillmereSynthAudioProcessor.h"
 
+#include "GuiTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -39,17 +41,4 @@ inline float plainValue (QuillmereSynthAudioProcessor& p, const juce::String& id
     return p.parameters.getRawParameterValue (id)->load();
 }
 
-// The colour of one pixel of the component's snapshot at its own size.
-inline juce::Colour pixelAt (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y);
-}
-
-// True when every channel differs by at most `tolerance` (0..255).
-inline bool closeTo (juce::Colour actual, juce::Colour expected, int tolerance = 6)
-{
-    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
-    return near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
-           && near (actual.getBlue(), expected.getBlue());
-}
 } // namespace quillmere::test

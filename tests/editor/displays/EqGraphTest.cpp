@@ -1,4 +1,5 @@
 #include "editor/displays/MasterEqGraph.h"
+#include "editor/look/Skins.h"
 #include "tests/editor/displays/DisplayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -343,21 +344,20 @@ TEST_F (EqFixture, SnapshotDimsTheCurveWhileTheEqIsOff)
     // flank of a +6 dB bell, away from the points, their labels and the grid.
     constexpr float scale = 3.0f;
     setPlainValue (processor, "master_eq_low_gain", 6.0f);
-    const auto curvePixel = [&] {
+    const auto x = juce::roundToInt (graph->geometry().frequencyToX (435.0f) * scale);
+    const auto y = juce::roundToInt (graph->geometry().dbToY (graph->responseDb (435.0f)) * scale);
+    const auto curveSnapshot = [&] {
         graph->timerCallback();
-        const auto image = graph->createComponentSnapshot (graph->getLocalBounds(), true, scale);
-        const auto x = juce::roundToInt (graph->geometry().frequencyToX (435.0f) * scale);
-        const auto y = juce::roundToInt (graph->geometry().dbToY (graph->responseDb (435.0f)) * scale);
-        return image.getPixelAt (x, y);
+        return graph->createComponentSnapshot (graph->getLocalBounds(), true, scale);
     };
 
-    const auto on = curvePixel();
+    const auto on = curveSnapshot();
     setPlainValue (processor, "master_eq_enabled", 0.0f);
-    const auto off = curvePixel();
-    EXPECT_TRUE (closeTo (on, juce::Colour (0xffffdf9e), 8)); // the Amber highlight
-    EXPECT_LT (off.getBrightness(), on.getBrightness() * 0.6f);
+    const auto off = curveSnapshot();
+    EXPECT_TRUE (pixelNear (on, x, y, SkinPalette::highlight)) << describePixel (on, x, y);
+    EXPECT_LT (off.getPixelAt (x, y).getBrightness(), on.getPixelAt (x, y).getBrightness() * 0.6f);
 
     // The screen behind stays its own colour either way.
     const auto image = graph->createComponentSnapshot (graph->getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (closeTo (image.getPixelAt (40, 20), juce::Colour (0xff0c0e0f), 10));
+    EXPECT_TRUE (pixelNear (image, 40, 20, juce::Colour (0xff0c0e0f), 10));
 }

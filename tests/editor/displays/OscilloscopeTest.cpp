@@ -237,7 +237,7 @@ TEST_F (ScopeFixture, SnapshotShowsTheScreenTheTraceAndTheDimmedSilence)
 
     scope->timerCallback();
     const auto silent = scope->createComponentSnapshot (scope->getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (closeTo (silent.getPixelAt (20, 30), juce::Colour (0xff0d0f0d), 8));
+    EXPECT_TRUE (pixelNear (silent, 20, 30, juce::Colour (0xff0d0f0d), 8));
 
     processor.lowestNoteFrequency.store (220.0f);
     fillRing (processor.scopeRing, sine (220.0f, 0.4f));

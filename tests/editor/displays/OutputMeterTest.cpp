@@ -149,16 +149,16 @@ TEST_F (MeterFixture, SnapshotLightsSegmentsAndTheClipLight)
     block (-1.0f);
     auto image = snapshot();
     const auto unlit = juce::Colour (0xff30302c);
-    EXPECT_TRUE (closeTo (image.getPixelAt (segmentCentre (0).x, segmentCentre (0).y), juce::Colour (0xff55b873)));
-    EXPECT_TRUE (closeTo (image.getPixelAt (segmentCentre (17).x, segmentCentre (17).y), juce::Colour (0xffe2c64a)));
-    EXPECT_TRUE (closeTo (image.getPixelAt (segmentCentre (20).x, segmentCentre (20).y), unlit));
-    EXPECT_TRUE (closeTo (image.getPixelAt (37, 7), juce::Colour (0xff3d2622)));
+    EXPECT_TRUE (pixelNear (image, segmentCentre (0).x, segmentCentre (0).y, juce::Colour (0xff55b873)));
+    EXPECT_TRUE (pixelNear (image, segmentCentre (17).x, segmentCentre (17).y, juce::Colour (0xffe2c64a)));
+    EXPECT_TRUE (pixelNear (image, segmentCentre (20).x, segmentCentre (20).y, unlit));
+    EXPECT_TRUE (pixelNear (image, 37, 7, juce::Colour (0xff3d2622)));
 
     // A clip lights the light and both red segments even after the level has fallen.
     block (0.0f, true);
     idle (40);
     image = snapshot();
-    EXPECT_TRUE (closeTo (image.getPixelAt (37, 7), juce::Colour (0xffe14d36)));
-    EXPECT_TRUE (closeTo (image.getPixelAt (segmentCentre (21).x, segmentCentre (21).y), juce::Colour (0xffdf4938)));
-    EXPECT_TRUE (closeTo (image.getPixelAt (segmentCentre (19).x, segmentCentre (19).y), unlit));
+    EXPECT_TRUE (pixelNear (image, 37, 7, juce::Colour (0xffe14d36)));
+    EXPECT_TRUE (pixelNear (image, segmentCentre (21).x, segmentCentre (21).y, juce::Colour (0xffdf4938)));
+    EXPECT_TRUE (pixelNear (image, segmentCentre (19).x, segmentCentre (19).y, unlit));
 }
