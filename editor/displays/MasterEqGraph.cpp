@@ -138,13 +138,37 @@ float pointGain (const EqDisplaySettings& s, int point) noexcept
 }
 } // namespace
 
-juce::Point<float> MasterEqGraph::pointPosition (int point) const noexcept
+juce::Point<float> MasterEqGraph::positionOf (const EqDisplaySettings& s, const EqGraphGeometry& g, int point) noexcept
 {
-    const auto s = currentSettings();
-    const auto g = geometry();
     const auto frequency = pointFrequency (s, point);
     const auto db = isBell (point) ? pointGain (s, point) : quillmere::eqResponseDb (s, frequency);
     return { g.frequencyToX (frequency), g.dbToY (db) };
+}
+
+juce::Point<float> MasterEqGraph::pointPosition (int point) const noexcept
+{
+    return positionOf (currentSettings(), geometry(), point);
+}
+
+bool MasterEqGraph::pointsReachTheRim (const EqDisplaySettings& s) const noexcept
+{
+    // A point's square with its 1-unit outline reaches 8 units above its centre; only the top can
+    // come near the edge, at gains toward +18 dB.
+    const auto g = geometry();
+
+    for (int i = 0; i < numPoints; ++i)
+        if (positionOf (s, g, i).y - 8.0f < (float) quillmere::DisplayBackdrop::contentInset)
+            return true;
+
+    return false;
+}
+
+void MasterEqGraph::repaintPicture (const EqDisplaySettings& before, const EqDisplaySettings& after)
+{
+    if (pointsReachTheRim (before) || pointsReachTheRim (after))
+        repaint();
+    else
+        quillmere::DisplayBackdrop::repaintContent (*this);
 }
 
 int MasterEqGraph::findPointNear (juce::Point<float> position, float maxDistance) const noexcept
@@ -224,14 +248,16 @@ void MasterEqGraph::mouseMove (const juce::MouseEvent& event)
     {
         hoveredPoint = i;
         setMouseCursor (i >= 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
-        repaint();
+        const auto settings = currentSettings();
+        repaintPicture (settings, settings);
     }
 }
 
 void MasterEqGraph::mouseExit (const juce::MouseEvent&)
 {
     hoveredPoint = -1;
-    repaint();
+    const auto settings = currentSettings();
+    repaintPicture (settings, settings);
 }
 
 void MasterEqGraph::mouseDown (const juce::MouseEvent& event)
@@ -311,10 +337,10 @@ void MasterEqGraph::timerCallback()
 
     if (! everPainted || ! (picture == painted))
     {
+        repaintPicture (painted.settings, picture.settings);
         painted = picture;
         everPainted = true;
         ++repaintRequests;
-        repaint();
     }
 }
 

@@ -90,5 +90,11 @@ private:
     static void resetToDefault (juce::RangedAudioParameter* parameter);
     void endDragGesture();
 
+    static juce::Point<float> positionOf (const quillmere::EqDisplaySettings& settings,
+                                          const quillmere::EqGraphGeometry& geometry, int point) noexcept;
+    // Points may be drawn over the rim: a picture with one there repaints the whole display.
+    bool pointsReachTheRim (const quillmere::EqDisplaySettings& settings) const noexcept;
+    void repaintPicture (const quillmere::EqDisplaySettings& before, const quillmere::EqDisplaySettings& after);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterEqGraph)
 };

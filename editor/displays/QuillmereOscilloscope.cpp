@@ -70,7 +70,7 @@ void QuillmereOscilloscope::timerCallback()
         painted = picture;
         everPainted = true;
         ++repaintRequests;
-        repaint();
+        quillmere::DisplayBackdrop::repaintContent (*this);
     }
 }
 

@@ -32,7 +32,7 @@ void QuillmereOutputMeter::timerCallback()
         paintedLevel = level;
         paintedClip = clip;
         ++repaintRequests;
-        repaint();
+        quillmere::DisplayBackdrop::repaintContent (*this);
     }
 }
 

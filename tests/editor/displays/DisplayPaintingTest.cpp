@@ -9,8 +9,8 @@ using namespace quillmere::test;
 
 namespace
 {
-// A panel of one flat colour that counts its paints, holding the three displays where the main
-// panel puts them.
+// A panel of one flat colour that counts its paints, holding the three displays at their sizes and
+// at odd positions, which land between whole pixels at the window scales 0.8 and 1.5.
 struct CountingPanel : juce::Component
 {
     static constexpr juce::uint32 colour = 0xff2c6f2f;
@@ -46,13 +46,13 @@ struct PanelFixture : ::testing::Test
 
     void SetUp() override
     {
-        panel.setSize (1180, 894);
+        panel.setSize (480, 260);
         for (auto* display : std::initializer_list<juce::Component*> { &scope, &eq, &meter })
             panel.addAndMakeVisible (display);
 
-        scope.setBounds (548, 88, 124, 244);
-        eq.setBounds (708, 690, 264, 112);
-        meter.setBounds (1113, 690, 45, 182);
+        scope.setBounds (11, 9, 124, 244);
+        eq.setBounds (141, 9, 264, 112);
+        meter.setBounds (411, 9, 45, 182);
     }
 };
 } // namespace
@@ -83,26 +83,39 @@ TEST_F (PanelFixture, RoundedRimsShowThePanelBeneath)
     }
 }
 
-TEST_F (PanelFixture, ARepaintedDisplayLeavesThePanelUnpainted)
+// The window scales the panel as the editor does, with a transform inside a holder.
+TEST_F (PanelFixture, ARepaintedDisplayLeavesThePanelUnpaintedAtEveryScale)
 {
-    panel.addToDesktop (0);
-    panel.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([this] { return panel.paints > 0 && scope.paints > 0 && meter.paints > 0; }));
-    pumpMessages (100);
+    for (const auto scale : { 1.0f, 0.8f, 1.5f })
+    {
+        juce::Component holder;
+        holder.setSize (juce::roundToInt (480 * scale), juce::roundToInt (260 * scale));
+        holder.addAndMakeVisible (panel);
+        panel.setTransform (juce::AffineTransform::scale (scale));
+        holder.addToDesktop (0);
+        holder.setVisible (true);
+        ASSERT_TRUE (pumpUntil ([this] { return panel.paints > 0 && scope.paints > 0 && eq.paints > 0 && meter.paints > 0; }));
+        pumpMessages (100);
 
-    const auto panelPaints = panel.paints;
-    const auto scopePaints = scope.paints;
-    const auto meterPaints = meter.paints;
+        const auto panelPaints = panel.paints;
+        const auto scopePaints = scope.paints, eqPaints = eq.paints, meterPaints = meter.paints;
 
-    processor.lowestNoteFrequency.store (220.0f);
-    fillRing (processor.scopeRing, sine (220.0f, 0.4f));
-    processor.outputPeakDb.store (-3.0f);
-    scope.timerCallback();
-    meter.timerCallback();
+        processor.lowestNoteFrequency.store (220.0f);
+        fillRing (processor.scopeRing, sine (220.0f * scale, 0.4f));
+        fillRing (processor.analyserRing, sine (1000.0f * scale, 0.4f), 17);
+        processor.outputPeakDb.store (-3.0f * scale);
+        setPlainValue (processor, "master_eq_low_gain", 6.0f * scale);
+        scope.timerCallback();
+        eq.timerCallback();
+        meter.timerCallback();
 
-    EXPECT_TRUE (pumpUntil ([&] { return scope.paints > scopePaints && meter.paints > meterPaints; }));
-    pumpMessages (100);
-    EXPECT_EQ (panel.paints, panelPaints);
+        EXPECT_TRUE (pumpUntil ([&] { return scope.paints > scopePaints && eq.paints > eqPaints && meter.paints > meterPaints; }))
+            << scale;
+        pumpMessages (100);
+        EXPECT_EQ (panel.paints, panelPaints) << scale;
 
-    panel.removeFromDesktop();
+        holder.removeFromDesktop();
+        holder.removeChildComponent (&panel);
+        panel.paints = scope.paints = eq.paints = meter.paints = 0;
+    }
 }
