@@ -1,5 +1,6 @@
 #include "editor/displays/MasterEqGraph.h"
 
+#include "editor/displays/DisplayParameters.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
@@ -13,13 +14,6 @@ using quillmere::SpectrumAnalyser;
 
 namespace
 {
-// A raw value that is missing or not a finite number reads as the parameter's default.
-float readFinite (quillmere::RawParameter value, float fallback) noexcept
-{
-    const auto v = quillmere::readFloat (value, fallback);
-    return std::isfinite (v) ? v : fallback;
-}
-
 // A line through `count` points and the area between it and the baseline, closed at the right end.
 template <typename PointAt>
 std::pair<juce::Path, juce::Path> makeLineAndFill (int count, float baselineY, float rightX, PointAt pointAt)
@@ -63,22 +57,26 @@ juce::Colour pointColour (int point)
 MasterEqGraph::MasterEqGraph (QuillmereSynthAudioProcessor& p) : processor (p)
 {
     auto& state = processor.parameters;
-    const char* frequencyIds[] = { "master_eq_hp_freq", "master_eq_low_freq", "master_eq_high_freq", "master_eq_lp_freq" };
+    const EqDisplaySettings defaults;
+    const std::pair<const char*, float> frequencies[] = { { "master_eq_hp_freq", defaults.hp },
+                                                          { "master_eq_low_freq", defaults.low },
+                                                          { "master_eq_high_freq", defaults.high },
+                                                          { "master_eq_lp_freq", defaults.lp } };
     const char* gainIds[] = { "master_eq_low_gain", "master_eq_high_gain" };
 
     for (size_t i = 0; i < frequencyValues.size(); ++i)
     {
-        frequencyValues[i] = state.getRawParameterValue (frequencyIds[i]);
-        frequencyParameters[i] = state.getParameter (frequencyIds[i]);
+        frequencyValues[i] = quillmere::displayReaderOf (state, frequencies[i].first, frequencies[i].second);
+        frequencyParameters[i] = state.getParameter (frequencies[i].first);
     }
 
     for (size_t i = 0; i < gainValues.size(); ++i)
     {
-        gainValues[i] = state.getRawParameterValue (gainIds[i]);
+        gainValues[i] = quillmere::displayReaderOf (state, gainIds[i]);
         gainParameters[i] = state.getParameter (gainIds[i]);
     }
 
-    enabledValue = state.getRawParameterValue ("master_eq_enabled");
+    enabledValue = quillmere::displayReaderOf (state, "master_eq_enabled");
 
     setOpaque (true);
     startTimer (timerIntervalMs);
@@ -103,20 +101,21 @@ EqGraphGeometry MasterEqGraph::geometry() const noexcept
 
 EqDisplaySettings MasterEqGraph::currentSettings() const noexcept
 {
-    const EqDisplaySettings defaults;
+    using quillmere::readFloat;
     EqDisplaySettings s;
-    s.hp = readFinite (frequencyValues[0], defaults.hp);
-    s.low = readFinite (frequencyValues[1], defaults.low);
-    s.high = readFinite (frequencyValues[2], defaults.high);
-    s.lp = readFinite (frequencyValues[3], defaults.lp);
-    s.lowGain = readFinite (gainValues[0], defaults.lowGain);
-    s.highGain = readFinite (gainValues[1], defaults.highGain);
+    s.hp = readFloat (frequencyValues[0]);
+    s.low = readFloat (frequencyValues[1]);
+    s.high = readFloat (frequencyValues[2]);
+    s.lp = readFloat (frequencyValues[3]);
+    s.lowGain = readFloat (gainValues[0]);
+    s.highGain = readFloat (gainValues[1]);
     return s;
 }
 
 bool MasterEqGraph::isEqEnabled() const noexcept
 {
-    return quillmere::readBool (enabledValue, false);
+    // A missing switch reads as off, so the graph is drawn dimmed.
+    return enabledValue.value != nullptr && quillmere::readBool (enabledValue);
 }
 
 float MasterEqGraph::responseDb (float frequency) const noexcept

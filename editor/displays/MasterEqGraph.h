@@ -37,7 +37,7 @@ public:
     static const char* pointLabel (int point) noexcept;
 
     quillmere::EqGraphGeometry geometry() const noexcept;
-    // The current settings from the raw values; a missing or non-finite value reads as its default.
+    // The current settings from the raw values; a value that is not a finite number reads as its default.
     quillmere::EqDisplaySettings currentSettings() const noexcept;
     bool isEqEnabled() const noexcept;
     float responseDb (float frequency) const noexcept;
@@ -61,7 +61,7 @@ private:
     std::array<juce::RangedAudioParameter*, numPoints> frequencyParameters {};
     std::array<quillmere::RawParameter, 2> gainValues {};
     std::array<juce::RangedAudioParameter*, 2> gainParameters {};
-    quillmere::RawParameter enabledValue = nullptr;
+    quillmere::RawParameter enabledValue {};
 
     int draggedPoint = -1;
     int hoveredPoint = -1;

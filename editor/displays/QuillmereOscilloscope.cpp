@@ -1,5 +1,6 @@
 #include "editor/displays/QuillmereOscilloscope.h"
 
+#include "editor/displays/DisplayParameters.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
@@ -14,9 +15,9 @@ QuillmereOscilloscope::QuillmereOscilloscope (QuillmereSynthAudioProcessor& p) :
     {
         const auto prefix = "osc" + juce::String (n);
         auto& pitch = oscillatorPitch[(size_t) n - 1];
-        pitch.enabled = processor.parameters.getRawParameterValue (prefix + "_enabled");
-        pitch.octave = processor.parameters.getRawParameterValue (prefix + "_octave");
-        pitch.semitone = processor.parameters.getRawParameterValue (prefix + "_semitone");
+        pitch.enabled = quillmere::displayReaderOf (processor.parameters, prefix + "_enabled");
+        pitch.octave = quillmere::displayReaderOf (processor.parameters, prefix + "_octave");
+        pitch.semitone = quillmere::displayReaderOf (processor.parameters, prefix + "_semitone");
     }
 
     setOpaque (true);

@@ -1,7 +1,7 @@
 #include "PresetsTestSupport.h"
 
 #include "platform/UserFolders.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 #include <thread>
 
@@ -131,4 +131,20 @@ TEST_F (Settings, FailedWritesChangeNothing)
     writeSettings ({ { "skin", "Red" } });
     EXPECT_EQ (userData.loadFileAsString(), "in the way");
     EXPECT_EQ (readSetting ("skin", "Amber"), "Amber");
+}
+
+TEST_F (Settings, UnreadableFileThatCannotBeKeptAsideIsStillReplaced)
+{
+    const auto file = getSettingsFile();
+    test::writeFile (file, "not xml at all");
+
+    // A folder full of files where the copy would go: the copy cannot be made.
+    const auto bad = file.getSiblingFile ("Settings.xml.bad");
+    ASSERT_TRUE (bad.createDirectory().wasOk());
+    test::writeFile (bad.getChildFile ("keep"), "x");
+
+    writeSettings ({ { "skin", "Green" } });
+
+    EXPECT_EQ (readSetting ("skin", "Amber"), "Green");
+    EXPECT_TRUE (bad.isDirectory());
 }
