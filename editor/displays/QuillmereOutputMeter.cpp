@@ -1,0 +1,92 @@
+#include "editor/displays/QuillmereOutputMeter.h"
+
+#include "editor/displays/DisplaySkin.h"
+
+using quillmere::MeterBallistics;
+
+QuillmereOutputMeter::QuillmereOutputMeter (std::atomic<float>* peak, std::atomic<bool>* clip)
+    : peakSource (peak), clipSource (clip)
+{
+    setOpaque (true);
+    startTimer (timerIntervalMs);
+}
+
+QuillmereOutputMeter::~QuillmereOutputMeter()
+{
+    stopTimer();
+}
+
+void QuillmereOutputMeter::timerCallback()
+{
+    const auto newPeak = peakSource != nullptr ? peakSource->exchange (MeterBallistics::noPeak) : MeterBallistics::noPeak;
+    const auto clipped = clipSource != nullptr && clipSource->exchange (false);
+    ballistics.tick (newPeak, clipped);
+
+    // The picture follows from the limited level and the clip state alone.
+    const auto level = ballistics.level();
+    const auto clip = ballistics.clipLit();
+
+    if (level != paintedLevel || clip != paintedClip)
+    {
+        paintedLevel = level;
+        paintedClip = clip;
+        repaint();
+    }
+}
+
+void QuillmereOutputMeter::paint (juce::Graphics& g)
+{
+    namespace skin = quillmere::displaySkin;
+
+    backdrop.drawRim (g, *this);
+
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto w = juce::jmax (width - 1.0f, 0.0f);
+    const auto h = juce::jmax (height - 1.0f, 0.0f);
+    const juce::Rectangle<float> body (0.5f, 0.5f, w, h);
+    const auto level = ballistics.level();
+    const auto clipLit = ballistics.clipLit();
+
+    g.setColour (juce::Colour (0xff101212));
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setColour (juce::Colour (0xa27c59).withAlpha ((juce::uint8) 204));
+    g.drawRoundedRectangle (body, 3.0f, 0.8f);
+
+    g.setFont (skin::font (7.5f, true));
+    g.setColour (juce::Colour (0xfff1e8d8));
+    g.drawText (juce::String (level, 1) + " dB", juce::Rectangle<float> (2.0f, 2.0f, width - 4.0f, 13.0f),
+                juce::Justification::centred, true);
+
+    g.setColour (juce::Colour (clipLit ? 0xffe14d36 : 0xff3d2622));
+    g.fillEllipse (width - 10.0f, 5.0f, 5.0f, 5.0f);
+
+    const auto barHeight = juce::jmax (height - 27.0f, 20.0f);
+    const auto bottom = 20.0f + barHeight;
+    g.setColour (juce::Colour (0xff080909));
+    g.fillRoundedRectangle (5.0f, 20.0f, 11.0f, barHeight, 2.0f);
+
+    const auto segmentHeight = (barHeight - 31.5f) / (float) MeterBallistics::numSegments;
+    const auto lit = ballistics.litSegments();
+
+    for (int i = 0; i < MeterBallistics::numSegments; ++i)
+    {
+        const auto zone = i < 16 ? 0xff55b873 : (i < 20 ? 0xffe2c64a : 0xffdf4938);
+        const auto on = i < lit || (clipLit && i >= 20);
+        g.setColour (juce::Colour (on ? zone : 0xff30302c));
+        g.fillRoundedRectangle (6.3f, bottom - segmentHeight - (float) i * (segmentHeight + 1.5f), 8.4f, segmentHeight, 1.0f);
+    }
+
+    g.setFont (skin::font (6.0f, false));
+
+    for (const auto mark : { -60, -36, -24, -12, -6, 0 })
+    {
+        const auto y = bottom - (float) (mark + 60) / 66.0f * barHeight;
+        g.setColour (juce::Colour (0xafa797).withAlpha ((juce::uint8) 230));
+        g.drawLine (17.5f, y, 19.5f, y, 0.7f);
+        g.setColour (juce::Colour (0xffc6bba9));
+        g.drawText (juce::String (mark),
+                    juce::Rectangle<float> (20.0f, (float) (juce::roundToInt (y) - 4), juce::jmax (width - 21.0f, 16.0f), 8.0f),
+                    juce::Justification::centredLeft, true);
+    }
+}
