@@ -8,6 +8,8 @@ set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOscilloscope.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOutputMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/ScopeAnalysis.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/keyboard/QuillmereKeyboardPanel.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/keyboard/QuillmereWheel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/ControlStyling.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/EditorFont.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/look/MessageBoxes.cpp"

@@ -61,6 +61,25 @@ juce::String describePixel (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y).toString() + " at (" + juce::String (x) + ", " + juce::String (y) + ")";
 }
 
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                               juce::Point<float> mouseDownPosition, int numberOfClicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, mouseDownPosition, now, numberOfClicks, position != mouseDownPosition };
+}
+
+bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour expected, int tolerance)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (pixelNear (image, x, y, expected, tolerance))
+                return true;
+
+    return false;
+}
+
 ScopedUserDataFolder::ScopedUserDataFolder()
     : folder (juce::File::createTempFile ("quillmere-user-data"))
 {

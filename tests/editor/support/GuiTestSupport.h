@@ -27,6 +27,14 @@ bool pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, i
 // "ffrrggbb at (x, y)" for failure messages.
 juce::String describePixel (const juce::Image& image, int x, int y);
 
+// A mouse event on the component at the position (component coordinates), for calling its mouse
+// handlers directly: a press at mouseDownPosition, now at position, left button held.
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                               juce::Point<float> mouseDownPosition, int numberOfClicks = 1);
+
+// True when some pixel of the image inside the area lies within the tolerance of the colour.
+bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour expected, int tolerance = 8);
+
 // A fresh user data folder for the test's Settings.xml and presets, removed afterwards.
 class ScopedUserDataFolder
 {
