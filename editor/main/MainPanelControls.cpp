@@ -142,7 +142,7 @@ void QuillmereMainPanel::buildLfoSection()
             fader.setComponentID ("lfoWoodFader");
             fader.setTooltip (tooltip);
             fader.setPopupDisplayEnabled (true, true, this, 2000);
-            attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, fader);
+            bindSlider (fader, attachment, parameterId);
             addAndMakeVisible (fader);
         };
 

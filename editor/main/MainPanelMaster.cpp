@@ -14,13 +14,10 @@ void QuillmereMainPanel::buildMasterSection()
                     "Turn the master EQ on or off", a1);
     addAndMakeVisible (eqGraph);
 
+    // No double-click value: a slip of the mouse must not jump the output level.
     addKnob (masterOutputKnob, masterOutputAttachment, "master_output", 58, 15, 1, a1,
              "Overall synth output level in decibels");
     masterOutputKnob.setComponentID ("masterOutput");
-
-    // The attachment makes a double-click return to the default; on the output level a slip of
-    // the mouse must not jump the volume, so this knob ignores double-clicks.
-    masterOutputKnob.setDoubleClickReturnValue (false, 0.0);
 
     addAndMakeVisible (outputMeter);
 }

@@ -69,7 +69,6 @@ void QuillmereMainPanel::buildSequencerSection()
     swingFader.setTextBoxStyle (juce::Slider::TextBoxRight, false, 42, 19);
     swingFader.setNumDecimalPlacesToDisplay (0);
     swingFader.setTextValueSuffix ("%");
-    swingFader.setDoubleClickReturnValue (true, 0.0);
     swingFader.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     swingFader.setColour (juce::Slider::trackColourId, juce::Colour (0xff594638));
     swingFader.setColour (juce::Slider::thumbColourId, a2);
@@ -78,7 +77,8 @@ void QuillmereMainPanel::buildSequencerSection()
     swingFader.setColour (juce::Slider::textBoxOutlineColourId, quillmere::colours::controlOutline);
     swingFader.setTooltip ("Swing delays every second step, up to a triplet feel at 100 %. The little steps show the"
                            " groove (double-click for straight)");
-    swingAttachment = std::make_unique<SliderAttachment> (processor.parameters, "sequencer_swing", swingFader);
+    bindSlider (swingFader, swingAttachment, "sequencer_swing");
+    swingFader.setDoubleClickReturnValue (true, 0.0);
     addAndMakeVisible (swingFader);
 
     const auto addDie = [this] (juce::TextButton& die, const juce::String& tooltip, int row)
@@ -132,13 +132,11 @@ void QuillmereMainPanel::buildSequencerSection()
                                                                          stepOctaveBoxes[i]);
 
         addStepBar (stepVelocityBars[i], a2, "Velocity for step " + n + " (drag up/down, double-click resets to 100)");
-        stepVelocityAttachments[i] = std::make_unique<SliderAttachment> (processor.parameters, prefix + "velocity",
-                                                                         stepVelocityBars[i]);
+        bindSlider (stepVelocityBars[i], stepVelocityAttachments[i], prefix + "velocity");
         stepVelocityBars[i].setDoubleClickReturnValue (true, 100.0);
 
         addStepBar (stepGateBars[i], a4, "Note length for step " + n + " as % of the step (double-click resets to 100%)");
-        stepGateAttachments[i] = std::make_unique<SliderAttachment> (processor.parameters, prefix + "gate",
-                                                                     stepGateBars[i]);
+        bindSlider (stepGateBars[i], stepGateAttachments[i], prefix + "gate");
         stepGateBars[i].setDoubleClickReturnValue (true, 100.0);
         stepGateBars[i].setTextValueSuffix ("%");
     }

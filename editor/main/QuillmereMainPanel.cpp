@@ -102,8 +102,17 @@ void QuillmereMainPanel::addKnob (juce::Slider& knob, std::unique_ptr<SliderAtta
 {
     quillmere::styleKnob (knob, lookAndFeel, textBoxWidth, textBoxHeight, decimals, colour);
     knob.setTooltip (tooltip);
-    attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, knob);
+    bindSlider (knob, attachment, parameterId);
     addAndMakeVisible (knob);
+}
+
+void QuillmereMainPanel::bindSlider (juce::Slider& slider, std::unique_ptr<SliderAttachment>& attachment,
+                                     const juce::String& parameterId)
+{
+    attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, slider);
+    // The framework's attachment makes every slider return to its default on a double-click; only
+    // the controls that name a resting value get one, set after binding.
+    slider.setDoubleClickReturnValue (false, 0.0);
 }
 
 void QuillmereMainPanel::addPowerToggle (juce::ToggleButton& toggle, std::unique_ptr<ButtonAttachment>& attachment,
@@ -145,7 +154,7 @@ void QuillmereMainPanel::addLabelledKnob (juce::Slider& knob, juce::Label& capti
 {
     quillmere::styleKnob (knob, lookAndFeel, 48, 14, 0, colour);
     knob.setTooltip (tooltip);
-    attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterIdPrefix + suffix, knob);
+    bindSlider (knob, attachment, parameterIdPrefix + suffix);
     knob.setDoubleClickReturnValue (true, 0.0);
     addAndMakeVisible (knob);
     addCaption (caption, captionText, 10.0f, false);

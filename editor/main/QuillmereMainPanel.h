@@ -237,6 +237,8 @@ private:
     void addCaption (juce::Label& caption, const juce::String& text, float height, bool visible = true);
     void addKnob (juce::Slider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& parameterId,
                   int textBoxWidth, int textBoxHeight, int decimals, juce::Colour colour, const juce::String& tooltip);
+    // A slider attachment, with no double-click value unless the caller sets one afterwards.
+    void bindSlider (juce::Slider& slider, std::unique_ptr<SliderAttachment>& attachment, const juce::String& parameterId);
     void addPowerToggle (juce::ToggleButton& toggle, std::unique_ptr<ButtonAttachment>& attachment,
                          const juce::String& parameterId, const juce::String& text, const juce::String& tooltip,
                          juce::Colour lampColour);
