@@ -60,6 +60,10 @@ public:
     // The settings menu's "Install Preset Pack...": opens the pack chooser.
     void chooseAndInstallPresetPack();
 
+    // Runs the settings menu's choice (0 for a dismissed menu does nothing). The menu calls it
+    // through a safe pointer; it is public so that a choice can be made without a screen.
+    void handleSettingsMenuResult (int id);
+
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -268,7 +272,6 @@ private:
     void buildSequencerSection();
     void randomiseSequencer (int row);
     void showSettingsMenu();
-    void handleSettingsMenuResult (int id);
 
     // Preset bar: each forwards to the library and shows its message.
     void refreshPresetList (const juce::File& fileToSelect);

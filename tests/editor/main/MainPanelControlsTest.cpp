@@ -7,35 +7,6 @@ namespace
 {
 using namespace quillmere::test;
 
-// What every control of the panel shows: a slider's value, a button's toggle state, a combo
-// box's selected id, in child order.
-std::vector<double> controlValues (juce::Component& panel)
-{
-    std::vector<double> values;
-
-    for (auto* child : panel.getChildren())
-    {
-        if (auto* slider = dynamic_cast<juce::Slider*> (child))
-            values.push_back (slider->getValue());
-        else if (auto* button = dynamic_cast<juce::Button*> (child))
-            values.push_back (button->getToggleState() ? 1.0 : 0.0);
-        else if (auto* box = dynamic_cast<juce::ComboBox*> (child))
-            values.push_back (box->getSelectedId());
-    }
-
-    return values;
-}
-
-int countDifferences (const std::vector<double>& a, const std::vector<double>& b)
-{
-    int count = 0;
-
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        count += a[i] != b[i] ? 1 : 0;
-
-    return count;
-}
-
 // The parameters of the oscillator, LFO and filter-and-amp sections.
 juce::StringArray parametersOfTheseSections()
 {

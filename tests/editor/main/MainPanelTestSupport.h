@@ -74,6 +74,35 @@ inline void click (juce::Button& button)
     pumpPendingMessages();
 }
 
+// What every control of the panel shows: a slider's value, a button's toggle state, a combo
+// box's selected id, in child order.
+inline std::vector<double> controlValues (juce::Component& panel)
+{
+    std::vector<double> values;
+
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            values.push_back (slider->getValue());
+        else if (auto* button = dynamic_cast<juce::Button*> (child))
+            values.push_back (button->getToggleState() ? 1.0 : 0.0);
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            values.push_back (box->getSelectedId());
+    }
+
+    return values;
+}
+
+inline int countDifferences (const std::vector<double>& a, const std::vector<double>& b)
+{
+    int count = 0;
+
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] != b[i] ? 1 : 0;
+
+    return count;
+}
+
 // Whether the recorded edits are exactly one gesture of the parameter with at least one change
 // inside it.
 inline bool isOneCompleteGesture (const GestureRecorder& recorder, const juce::String& id)
