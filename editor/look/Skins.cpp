@@ -1,6 +1,6 @@
 #include "editor/look/Skins.h"
 
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 #include "presets/UserData.h"
 
 namespace quillmere

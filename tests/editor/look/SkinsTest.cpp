@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "editor/look/Skins.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 #include <gtest/gtest.h>
 
