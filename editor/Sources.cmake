@@ -2,7 +2,6 @@
 set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/QuillmereSynthAudioProcessorEditor.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/DisplayBackdrop.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/displays/DisplaySkin.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/EqDisplayModel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/MasterEqGraph.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/MeterBallistics.cpp"

@@ -24,6 +24,11 @@ void DisplayBackdrop::drawRim (juce::Graphics& g, juce::Component& display, int 
     g.drawImage (image, display.getLocalBounds().toFloat());
 }
 
+void DisplayBackdrop::repaintContent (juce::Component& display)
+{
+    display.repaint (display.getLocalBounds().reduced (contentInset));
+}
+
 void DisplayBackdrop::capture (juce::Component& display, float scale)
 {
     auto* parent = display.getParentComponent();

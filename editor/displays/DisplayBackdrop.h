@@ -16,6 +16,12 @@ public:
     void drawRim (juce::Graphics& g, juce::Component& display, int rimWidth = 2);
     void invalidate() noexcept { image = {}; }
 
+    // Nothing that changes is drawn within `contentInset` units of a display's edge. Repainting
+    // only the area inside keeps the dirty region within whole pixels of the opaque display at
+    // any window scale from 0.5, so the panel beneath is never asked to paint.
+    static constexpr int contentInset = 2;
+    static void repaintContent (juce::Component& display);
+
 private:
     juce::Image image;
     juce::Rectangle<int> capturedBounds;

@@ -1,6 +1,8 @@
 #include "editor/displays/MasterEqGraph.h"
 
-#include "editor/displays/DisplaySkin.h"
+#include "editor/displays/DisplayParameters.h"
+#include "editor/look/EditorFont.h"
+#include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <cmath>
@@ -12,13 +14,6 @@ using quillmere::SpectrumAnalyser;
 
 namespace
 {
-// A raw value that is missing or not a finite number reads as the parameter's default.
-float readFinite (quillmere::RawParameter value, float fallback) noexcept
-{
-    const auto v = quillmere::readFloat (value, fallback);
-    return std::isfinite (v) ? v : fallback;
-}
-
 // A line through `count` points and the area between it and the baseline, closed at the right end.
 template <typename PointAt>
 std::pair<juce::Path, juce::Path> makeLineAndFill (int count, float baselineY, float rightX, PointAt pointAt)
@@ -49,14 +44,12 @@ std::pair<juce::Path, juce::Path> makeLineAndFill (int count, float baselineY, f
 
 juce::Colour pointColour (int point)
 {
-    namespace skin = quillmere::displaySkin;
-
     switch (point)
     {
-        case 0: return skin::accent4();
-        case 1: return skin::accent();
-        case 2: return skin::accent2();
-        default: return skin::accent3();
+        case 0: return SkinPalette::accent4;
+        case 1: return SkinPalette::accent;
+        case 2: return SkinPalette::accent2;
+        default: return SkinPalette::accent3;
     }
 }
 } // namespace
@@ -64,22 +57,26 @@ juce::Colour pointColour (int point)
 MasterEqGraph::MasterEqGraph (QuillmereSynthAudioProcessor& p) : processor (p)
 {
     auto& state = processor.parameters;
-    const char* frequencyIds[] = { "master_eq_hp_freq", "master_eq_low_freq", "master_eq_high_freq", "master_eq_lp_freq" };
+    const EqDisplaySettings defaults;
+    const std::pair<const char*, float> frequencies[] = { { "master_eq_hp_freq", defaults.hp },
+                                                          { "master_eq_low_freq", defaults.low },
+                                                          { "master_eq_high_freq", defaults.high },
+                                                          { "master_eq_lp_freq", defaults.lp } };
     const char* gainIds[] = { "master_eq_low_gain", "master_eq_high_gain" };
 
     for (size_t i = 0; i < frequencyValues.size(); ++i)
     {
-        frequencyValues[i] = state.getRawParameterValue (frequencyIds[i]);
-        frequencyParameters[i] = state.getParameter (frequencyIds[i]);
+        frequencyValues[i] = quillmere::displayReaderOf (state, frequencies[i].first, frequencies[i].second);
+        frequencyParameters[i] = state.getParameter (frequencies[i].first);
     }
 
     for (size_t i = 0; i < gainValues.size(); ++i)
     {
-        gainValues[i] = state.getRawParameterValue (gainIds[i]);
+        gainValues[i] = quillmere::displayReaderOf (state, gainIds[i]);
         gainParameters[i] = state.getParameter (gainIds[i]);
     }
 
-    enabledValue = state.getRawParameterValue ("master_eq_enabled");
+    enabledValue = quillmere::displayReaderOf (state, "master_eq_enabled");
 
     setOpaque (true);
     startTimer (timerIntervalMs);
@@ -104,20 +101,21 @@ EqGraphGeometry MasterEqGraph::geometry() const noexcept
 
 EqDisplaySettings MasterEqGraph::currentSettings() const noexcept
 {
-    const EqDisplaySettings defaults;
+    using quillmere::readFloat;
     EqDisplaySettings s;
-    s.hp = readFinite (frequencyValues[0], defaults.hp);
-    s.low = readFinite (frequencyValues[1], defaults.low);
-    s.high = readFinite (frequencyValues[2], defaults.high);
-    s.lp = readFinite (frequencyValues[3], defaults.lp);
-    s.lowGain = readFinite (gainValues[0], defaults.lowGain);
-    s.highGain = readFinite (gainValues[1], defaults.highGain);
+    s.hp = readFloat (frequencyValues[0]);
+    s.low = readFloat (frequencyValues[1]);
+    s.high = readFloat (frequencyValues[2]);
+    s.lp = readFloat (frequencyValues[3]);
+    s.lowGain = readFloat (gainValues[0]);
+    s.highGain = readFloat (gainValues[1]);
     return s;
 }
 
 bool MasterEqGraph::isEqEnabled() const noexcept
 {
-    return quillmere::readBool (enabledValue, false);
+    // A missing switch reads as off, so the graph is drawn dimmed.
+    return enabledValue.value != nullptr && quillmere::readBool (enabledValue);
 }
 
 float MasterEqGraph::responseDb (float frequency) const noexcept
@@ -139,13 +137,37 @@ float pointGain (const EqDisplaySettings& s, int point) noexcept
 }
 } // namespace
 
-juce::Point<float> MasterEqGraph::pointPosition (int point) const noexcept
+juce::Point<float> MasterEqGraph::positionOf (const EqDisplaySettings& s, const EqGraphGeometry& g, int point) noexcept
 {
-    const auto s = currentSettings();
-    const auto g = geometry();
     const auto frequency = pointFrequency (s, point);
     const auto db = isBell (point) ? pointGain (s, point) : quillmere::eqResponseDb (s, frequency);
     return { g.frequencyToX (frequency), g.dbToY (db) };
+}
+
+juce::Point<float> MasterEqGraph::pointPosition (int point) const noexcept
+{
+    return positionOf (currentSettings(), geometry(), point);
+}
+
+bool MasterEqGraph::pointsReachTheRim (const EqDisplaySettings& s) const noexcept
+{
+    // A point's square with its 1-unit outline reaches 8 units above its centre; only the top can
+    // come near the edge, at gains toward +18 dB.
+    const auto g = geometry();
+
+    for (int i = 0; i < numPoints; ++i)
+        if (positionOf (s, g, i).y - 8.0f < (float) quillmere::DisplayBackdrop::contentInset)
+            return true;
+
+    return false;
+}
+
+void MasterEqGraph::repaintPicture (const EqDisplaySettings& before, const EqDisplaySettings& after)
+{
+    if (pointsReachTheRim (before) || pointsReachTheRim (after))
+        repaint();
+    else
+        quillmere::DisplayBackdrop::repaintContent (*this);
 }
 
 int MasterEqGraph::findPointNear (juce::Point<float> position, float maxDistance) const noexcept
@@ -225,14 +247,16 @@ void MasterEqGraph::mouseMove (const juce::MouseEvent& event)
     {
         hoveredPoint = i;
         setMouseCursor (i >= 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
-        repaint();
+        const auto settings = currentSettings();
+        repaintPicture (settings, settings);
     }
 }
 
 void MasterEqGraph::mouseExit (const juce::MouseEvent&)
 {
     hoveredPoint = -1;
-    repaint();
+    const auto settings = currentSettings();
+    repaintPicture (settings, settings);
 }
 
 void MasterEqGraph::mouseDown (const juce::MouseEvent& event)
@@ -312,16 +336,15 @@ void MasterEqGraph::timerCallback()
 
     if (! everPainted || ! (picture == painted))
     {
+        repaintPicture (painted.settings, picture.settings);
         painted = picture;
         everPainted = true;
-        repaint();
+        ++repaintRequests;
     }
 }
 
 void MasterEqGraph::paint (juce::Graphics& g)
 {
-    namespace skin = quillmere::displaySkin;
-
     backdrop.drawRim (g, *this);
 
     const auto geo = geometry();
@@ -342,8 +365,8 @@ void MasterEqGraph::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x8e897d).withAlpha (0.55f));
     g.drawRoundedRectangle (screen, 3.0f, 0.8f);
 
-    const juce::Colour labelColour = juce::Colour (0xc6bba9).withAlpha (0.7f * brightness);
-    g.setFont (skin::font (6.5f, false));
+    const auto labelColour = quillmere::colours::captionText.withAlpha (0.7f * brightness);
+    g.setFont (quillmere::editorFont (6.5f, false));
 
     for (const auto d : { -18, -9, 0, 9, 18 })
     {
@@ -385,10 +408,10 @@ void MasterEqGraph::paint (juce::Graphics& g)
 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (plotArea);
-        g.setGradientFill (juce::ColourGradient::vertical (skin::accent4().withAlpha (0.34f), EqGraphGeometry::top,
-                                                           skin::accent4().withAlpha (0.06f), plotBottom));
+        g.setGradientFill (juce::ColourGradient::vertical (SkinPalette::accent4.withAlpha (0.34f), EqGraphGeometry::top,
+                                                           SkinPalette::accent4.withAlpha (0.06f), plotBottom));
         g.fillPath (fill);
-        g.setColour (skin::accent4().withAlpha (0.6f));
+        g.setColour (SkinPalette::accent4.withAlpha (0.6f));
         g.strokePath (line, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved));
     }
 
@@ -402,15 +425,15 @@ void MasterEqGraph::paint (juce::Graphics& g)
 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (plotArea);
-        g.setColour (skin::accent().withAlpha (0.16f * brightness));
+        g.setColour (SkinPalette::accent.withAlpha (0.16f * brightness));
         g.fillPath (fill);
-        g.setColour (skin::accent().withAlpha (0.35f * brightness));
+        g.setColour (SkinPalette::accent.withAlpha (0.35f * brightness));
         g.strokePath (curve, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (skin::highlight().withAlpha (brightness));
+        g.setColour (SkinPalette::highlight.withAlpha (brightness));
         g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    g.setFont (skin::font (7.5f, true));
+    g.setFont (quillmere::editorFont (7.5f, true));
 
     for (int i = 0; i < numPoints; ++i)
     {
@@ -456,7 +479,7 @@ void MasterEqGraph::paint (juce::Graphics& g)
         const juce::Rectangle<float> box (plotWidth + EqGraphGeometry::left - 120.0f, 8.0f, 118.0f, 12.0f);
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.fillRoundedRectangle (box, 2.0f);
-        g.setFont (skin::font (8.0f, true));
+        g.setFont (quillmere::editorFont (8.0f, true));
         g.setColour (pointColour (readoutPoint));
         g.drawText (readoutText (readoutPoint), box, juce::Justification::centred, true);
     }

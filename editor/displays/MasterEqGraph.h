@@ -37,7 +37,7 @@ public:
     static const char* pointLabel (int point) noexcept;
 
     quillmere::EqGraphGeometry geometry() const noexcept;
-    // The current settings from the raw values; a missing or non-finite value reads as its default.
+    // The current settings from the raw values; a value that is not a finite number reads as its default.
     quillmere::EqDisplaySettings currentSettings() const noexcept;
     bool isEqEnabled() const noexcept;
     float responseDb (float frequency) const noexcept;
@@ -50,6 +50,8 @@ public:
     const quillmere::SpectrumAnalyser& getSpectrum() const noexcept { return spectrum; }
     int getHoveredPoint() const noexcept { return hoveredPoint; }
     int getDraggedPoint() const noexcept { return draggedPoint; }
+    // How many repaints the timer has asked for: one per changed picture.
+    int getRepaintRequests() const noexcept { return repaintRequests; }
 
 private:
     QuillmereSynthAudioProcessor& processor;
@@ -59,7 +61,7 @@ private:
     std::array<juce::RangedAudioParameter*, numPoints> frequencyParameters {};
     std::array<quillmere::RawParameter, 2> gainValues {};
     std::array<juce::RangedAudioParameter*, 2> gainParameters {};
-    quillmere::RawParameter enabledValue = nullptr;
+    quillmere::RawParameter enabledValue {};
 
     int draggedPoint = -1;
     int hoveredPoint = -1;
@@ -77,6 +79,7 @@ private:
     };
     Picture painted;
     bool everPainted = false;
+    int repaintRequests = 0;
 
     quillmere::DisplayBackdrop backdrop;
 
@@ -86,6 +89,12 @@ private:
     void setFromPosition (juce::RangedAudioParameter* parameter, float value);
     static void resetToDefault (juce::RangedAudioParameter* parameter);
     void endDragGesture();
+
+    static juce::Point<float> positionOf (const quillmere::EqDisplaySettings& settings,
+                                          const quillmere::EqGraphGeometry& geometry, int point) noexcept;
+    // Points may be drawn over the rim: a picture with one there repaints the whole display.
+    bool pointsReachTheRim (const quillmere::EqDisplaySettings& settings) const noexcept;
+    void repaintPicture (const quillmere::EqDisplaySettings& before, const quillmere::EqDisplaySettings& after);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterEqGraph)
 };

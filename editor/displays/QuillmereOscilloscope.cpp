@@ -1,6 +1,8 @@
 #include "editor/displays/QuillmereOscilloscope.h"
 
-#include "editor/displays/DisplaySkin.h"
+#include "editor/displays/DisplayParameters.h"
+#include "editor/look/EditorFont.h"
+#include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <cmath>
@@ -13,9 +15,9 @@ QuillmereOscilloscope::QuillmereOscilloscope (QuillmereSynthAudioProcessor& p) :
     {
         const auto prefix = "osc" + juce::String (n);
         auto& pitch = oscillatorPitch[(size_t) n - 1];
-        pitch.enabled = processor.parameters.getRawParameterValue (prefix + "_enabled");
-        pitch.octave = processor.parameters.getRawParameterValue (prefix + "_octave");
-        pitch.semitone = processor.parameters.getRawParameterValue (prefix + "_semitone");
+        pitch.enabled = quillmere::displayReaderOf (processor.parameters, prefix + "_enabled");
+        pitch.octave = quillmere::displayReaderOf (processor.parameters, prefix + "_octave");
+        pitch.semitone = quillmere::displayReaderOf (processor.parameters, prefix + "_semitone");
     }
 
     setOpaque (true);
@@ -68,7 +70,8 @@ void QuillmereOscilloscope::timerCallback()
     {
         painted = picture;
         everPainted = true;
-        repaint();
+        ++repaintRequests;
+        quillmere::DisplayBackdrop::repaintContent (*this);
     }
 }
 
@@ -79,8 +82,6 @@ juce::String QuillmereOscilloscope::getCaption() const
 
 void QuillmereOscilloscope::paint (juce::Graphics& g)
 {
-    namespace skin = quillmere::displaySkin;
-
     backdrop.drawRim (g, *this);
 
     const auto w = (float) juce::jmax (getWidth() - 1, 0);
@@ -141,13 +142,13 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
     const auto silent = analysis.isSilent();
     const auto brightness = silent ? 0.3f : 1.0f;
 
-    g.setColour (skin::accent().withAlpha (brightness * 0.25f));
+    g.setColour (SkinPalette::accent.withAlpha (brightness * 0.25f));
     g.strokePath (trace, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour (skin::highlight().withAlpha (brightness));
+    g.setColour (SkinPalette::highlight.withAlpha (brightness));
     g.strokePath (trace, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    g.setFont (skin::font (8.0f, true));
-    g.setColour (juce::Colour (0xc6bba9).withAlpha ((juce::uint8) (silent ? 115 : 217)));
+    g.setFont (quillmere::editorFont (8.0f, true));
+    g.setColour (quillmere::colours::captionText.withAlpha ((juce::uint8) (silent ? 115 : 217)));
     const juce::Rectangle<float> textBox (6.5f, h + 0.5f - 15.0f, w - 12.0f, 11.0f);
     g.drawText (getCaption(), textBox, juce::Justification::centredLeft, true);
     g.drawText ("2 CYCLES", textBox, juce::Justification::centredRight, true);

@@ -27,6 +27,8 @@ public:
     bool isSilent() const noexcept { return analysis.isSilent(); }
     // The left caption as it is drawn: "PLAY A NOTE" or the note and frequency.
     juce::String getCaption() const;
+    // How many repaints the timer has asked for: one per changed picture.
+    int getRepaintRequests() const noexcept { return repaintRequests; }
 
 private:
     QuillmereSynthAudioProcessor& processor;
@@ -45,6 +47,7 @@ private:
     };
     Picture painted;
     bool everPainted = false;
+    int repaintRequests = 0;
 
     quillmere::DisplayBackdrop backdrop;
 

@@ -1,6 +1,7 @@
 #include "editor/displays/QuillmereOutputMeter.h"
 
-#include "editor/displays/DisplaySkin.h"
+#include "editor/look/EditorFont.h"
+#include "editor/look/Skins.h"
 
 using quillmere::MeterBallistics;
 
@@ -30,14 +31,18 @@ void QuillmereOutputMeter::timerCallback()
     {
         paintedLevel = level;
         paintedClip = clip;
-        repaint();
+        ++repaintRequests;
+        quillmere::DisplayBackdrop::repaintContent (*this);
     }
+}
+
+juce::String QuillmereOutputMeter::getReadout() const
+{
+    return juce::String (ballistics.level(), 1) + " dB";
 }
 
 void QuillmereOutputMeter::paint (juce::Graphics& g)
 {
-    namespace skin = quillmere::displaySkin;
-
     backdrop.drawRim (g, *this);
 
     const auto width = (float) getWidth();
@@ -45,7 +50,6 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
     const auto w = juce::jmax (width - 1.0f, 0.0f);
     const auto h = juce::jmax (height - 1.0f, 0.0f);
     const juce::Rectangle<float> body (0.5f, 0.5f, w, h);
-    const auto level = ballistics.level();
     const auto clipLit = ballistics.clipLit();
 
     g.setColour (juce::Colour (0xff101212));
@@ -53,9 +57,9 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xa27c59).withAlpha ((juce::uint8) 204));
     g.drawRoundedRectangle (body, 3.0f, 0.8f);
 
-    g.setFont (skin::font (7.5f, true));
-    g.setColour (juce::Colour (0xfff1e8d8));
-    g.drawText (juce::String (level, 1) + " dB", juce::Rectangle<float> (2.0f, 2.0f, width - 4.0f, 13.0f),
+    g.setFont (quillmere::editorFont (7.5f, true));
+    g.setColour (quillmere::colours::creamText);
+    g.drawText (getReadout(), juce::Rectangle<float> (2.0f, 2.0f, width - 4.0f, 13.0f),
                 juce::Justification::centred, true);
 
     g.setColour (juce::Colour (clipLit ? 0xffe14d36 : 0xff3d2622));
@@ -77,14 +81,14 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
         g.fillRoundedRectangle (6.3f, bottom - segmentHeight - (float) i * (segmentHeight + 1.5f), 8.4f, segmentHeight, 1.0f);
     }
 
-    g.setFont (skin::font (6.0f, false));
+    g.setFont (quillmere::editorFont (6.0f, false));
 
     for (const auto mark : { -60, -36, -24, -12, -6, 0 })
     {
         const auto y = bottom - (float) (mark + 60) / 66.0f * barHeight;
         g.setColour (juce::Colour (0xafa797).withAlpha ((juce::uint8) 230));
         g.drawLine (17.5f, y, 19.5f, y, 0.7f);
-        g.setColour (juce::Colour (0xffc6bba9));
+        g.setColour (quillmere::colours::captionText);
         g.drawText (juce::String (mark),
                     juce::Rectangle<float> (20.0f, (float) (juce::roundToInt (y) - 4), juce::jmax (width - 21.0f, 16.0f), 8.0f),
                     juce::Justification::centredLeft, true);

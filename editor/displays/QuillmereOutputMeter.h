@@ -27,6 +27,10 @@ public:
     float getDisplayedDb() const noexcept { return ballistics.displayedDb; }
     int getClipHold() const noexcept { return ballistics.clipHold; }
     const quillmere::MeterBallistics& getBallistics() const noexcept { return ballistics; }
+    // The readout as drawn: the limited level with one decimal and " dB".
+    juce::String getReadout() const;
+    // How many repaints the timer has asked for: one per changed picture.
+    int getRepaintRequests() const noexcept { return repaintRequests; }
 
 private:
     std::atomic<float>* peakSource;
@@ -35,6 +39,7 @@ private:
 
     float paintedLevel = quillmere::MeterBallistics::minimumDb;
     bool paintedClip = false;
+    int repaintRequests = 0;
 
     quillmere::DisplayBackdrop backdrop;
 

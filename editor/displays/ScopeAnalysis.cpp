@@ -14,15 +14,14 @@ int ScopeAnalysis::lowestOscillatorOffset (const std::array<OscillatorPitch, 4>&
 
     for (const auto& oscillator : oscillators)
     {
-        if (oscillator.enabled == nullptr || oscillator.octave == nullptr || oscillator.semitone == nullptr)
+        if (oscillator.enabled.value == nullptr || oscillator.octave.value == nullptr || oscillator.semitone.value == nullptr)
             continue;
 
-        if (! readBool (oscillator.enabled, false))
+        if (! readBool (oscillator.enabled))
             continue;
 
-        // Wide bounds: the layout's ranges are far inside them, and a value that is not a number
-        // reads as no offset.
-        const auto offset = readInt (oscillator.octave, -100, 100, 0) * 12 + readInt (oscillator.semitone, -100, 100, 0);
+        // Wide bounds: the layout's ranges lie far inside them.
+        const auto offset = readInt (oscillator.octave, -100, 100) * 12 + readInt (oscillator.semitone, -100, 100);
         lowest = std::min (lowest, offset);
     }
 

@@ -20,11 +20,11 @@ public:
     static constexpr int numPoints = 160;
     static constexpr float fallbackFrequency = 110.0f;
 
-    // The raw values that decide one oscillator's pitch offset; a null pointer means the id is
+    // The raw values that decide one oscillator's pitch offset; no value pointer means the id is
     // missing from the layout.
     struct OscillatorPitch
     {
-        RawParameter enabled = nullptr, octave = nullptr, semitone = nullptr;
+        RawParameter enabled {}, octave {}, semitone {};
     };
 
     // Where the picture comes from in the copied samples.

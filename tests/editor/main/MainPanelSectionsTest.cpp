@@ -3,7 +3,7 @@
 #include "editor/look/Skins.h"
 #include "editor/main/EqFrequencyText.h"
 #include "editor/main/SettingsMenu.h"
-#include "engine/StateProperties.h"
+#include "formats/StateProperties.h"
 #include "presets/PresetPacks.h"
 #include "presets/UserData.h"
 #include "tests/support/FakeXdgOpen.h"
