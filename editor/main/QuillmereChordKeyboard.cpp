@@ -1,5 +1,6 @@
 #include "editor/main/QuillmereChordKeyboard.h"
 
+#include "editor/displays/DisplayParameters.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "editor/main/ParameterGesture.h"
@@ -33,8 +34,8 @@ bool maskHas (juce::uint16 mask, int semitone)
 
 QuillmereChordKeyboard::QuillmereChordKeyboard (QuillmereSynthAudioProcessor& p)
     : processor (&p),
-      chordEnabledParameter (p.parameters.getRawParameterValue ("chord_enabled")),
-      chordTypeParameter (p.parameters.getRawParameterValue ("chord_type"))
+      chordEnabledParameter (quillmere::displayReaderOf (p.parameters, "chord_enabled")),
+      chordTypeParameter (quillmere::displayReaderOf (p.parameters, "chord_type"))
 {
     setTooltip ("Chord shape: R stands for the note you play. Click keys to build a Custom chord.");
     startTimer (timerIntervalMs);
@@ -84,7 +85,8 @@ void QuillmereChordKeyboard::toggleChordNote (int semitone)
 {
     const auto mask = processor->getChordMask();
 
-    if (quillmere::readFloat (chordTypeParameter, 0.0f) > 0.5f)
+    // Any type but "Custom" is a named chord.
+    if (quillmere::readFloat (chordTypeParameter) > 0.5f)
     {
         for (int n = 1; n <= 11; ++n)
             setChordParameter (chordNoteId (n), maskHas (mask, n) ? 1.0f : 0.0f);
@@ -109,7 +111,7 @@ void QuillmereChordKeyboard::setChordParameter (const juce::String& id, float pl
 void QuillmereChordKeyboard::timerCallback()
 {
     const auto mask = processor->getChordMask();
-    const auto enabled = quillmere::readBool (chordEnabledParameter, false);
+    const auto enabled = quillmere::readBool (chordEnabledParameter);
 
     if (mask == shownMask && enabled == shownEnabled)
         return;

@@ -38,8 +38,8 @@ public:
 
 private:
     QuillmereSynthAudioProcessor* processor;
-    quillmere::RawParameter chordEnabledParameter = nullptr;
-    quillmere::RawParameter chordTypeParameter = nullptr;
+    quillmere::RawParameter chordEnabledParameter;
+    quillmere::RawParameter chordTypeParameter;
     juce::uint16 shownMask = 0;
     bool shownEnabled = false;
 

@@ -3,7 +3,7 @@
 #include "../../presets/PackTestSupport.h"
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 // The preset bar's wiring, end to end against a temporary user data folder. The preset library's
 // own rules are tested with the library; here each button, the box, the dialog, the star and the

@@ -1,9 +1,10 @@
 #include "MainPanelTestSupport.h"
 
+#include "editor/QuillmereSynthAudioProcessorEditor.h"
 #include "editor/look/Skins.h"
 #include "editor/main/EqFrequencyText.h"
 #include "editor/main/SettingsMenu.h"
-#include "engine/StateProperties.h"
+#include "formats/StateProperties.h"
 #include "presets/PresetPacks.h"
 #include "presets/UserData.h"
 #include "tests/support/FakeXdgOpen.h"
@@ -297,4 +298,37 @@ TEST_F (MainPanelSections, TheGearOpensTheMenuOnScreenAndADismissedMenuChangesNo
     panel.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (100);
+}
+
+TEST_F (MainPanelSections, ChoosingASkinSavesItAndRebuildsThePanelsLater)
+{
+    quillmere::applySkin (4, false);
+    QuillmereSynthAudioProcessorEditor editor (*processor);
+    auto* before = editor.getMainPanel();
+    ASSERT_NE (before, nullptr);
+    before->getProperties().set ("built before the choice", true);
+
+    // The choice is handled by the panel the rebuild deletes: the rebuild waits for the queue.
+    before->handleSettingsMenuResult (105);
+    EXPECT_EQ (quillmere::readSetting ("skin", {}), "Purple");
+    EXPECT_EQ (SkinPalette::currentSkinIndex, 5);
+    EXPECT_EQ (editor.getMainPanel(), before);
+
+    pumpPendingMessages();
+    auto* after = editor.getMainPanel();
+    ASSERT_NE (after, nullptr);
+    EXPECT_FALSE (after->getProperties().contains ("built before the choice"));
+    EXPECT_EQ (quillmere::settingsMenu::readTicks (*processor).currentSkinIndex, 5);
+
+    // The new panel took the new skin's colours.
+    int titles = 0;
+    for (auto* label : findChildren<juce::Label> (*after))
+    {
+        if (label->getText() == "PERFORMANCE")
+        {
+            ++titles;
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (quillmere::getSkin (5).accent));
+        }
+    }
+    EXPECT_EQ (titles, 1);
 }
