@@ -204,6 +204,7 @@ TEST_F (MainPanelPresetBar, SaveAsDialogWritesTheNamedPresetAndReturnAndEscapeCl
 
 TEST_F (MainPanelPresetBar, ClosingThePanelWithTheDialogOpenLosesNothing)
 {
+    choose ("Acid Bass");
     click (button ("SAVE AS"));
     ASSERT_NE (openDialog(), nullptr);
     const auto filesBefore = presetsFolder().findChildFiles (juce::File::findFiles, true).size();
@@ -213,9 +214,10 @@ TEST_F (MainPanelPresetBar, ClosingThePanelWithTheDialogOpenLosesNothing)
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_EQ (presetsFolder().findChildFiles (juce::File::findFiles, true).size(), filesBefore);
 
-    // A new panel finds the processor's preset again.
+    // A new panel, as after a skin change, finds the processor's preset again.
     makePanel();
-    EXPECT_EQ (presetBox().getText(), "Breathing Unison Pad");
+    EXPECT_EQ (presetBox().getText(), "Acid Bass");
+    EXPECT_TRUE (star().isEnabled());
 }
 
 TEST_F (MainPanelPresetBar, StarAddsAndRemovesTheFavourite)
