@@ -32,12 +32,9 @@ protected:
 
     juce::Button& star()
     {
-        for (auto* b : findChildren<juce::Button> (*panel))
-            if (b->getName() == "Favourite")
-                return *b;
-
-        ADD_FAILURE() << "no star";
-        return button ("SAVE");
+        auto* found = findStar (*panel);
+        EXPECT_NE (found, nullptr);
+        return *found;
     }
 
     // The top level of the preset menu: item texts, "# heading", "> sub-menu", "-" separators.
