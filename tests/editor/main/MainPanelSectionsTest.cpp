@@ -78,19 +78,42 @@ TEST_F (MainPanelSections, EachSectionBindsItsParametersOnceEach)
         EXPECT_EQ (section.ids.size(), counts.at (section.name));
 
         for (const auto& id : section.ids)
-        {
-            auto& p = parameter (id);
-            const auto before = controlValues (*panel);
-            const auto original = p.getValue();
-
-            p.setValueNotifyingHost (original < 0.5f ? 1.0f : 0.0f);
-            pumpPendingMessages();
-            EXPECT_EQ (countDifferences (before, controlValues (*panel)), 1) << id;
-
-            p.setValueNotifyingHost (original);
-            pumpPendingMessages();
-        }
+            EXPECT_EQ (countControlsMovedBy (*panel, parameter (id)), 1) << id;
     }
+}
+
+TEST_F (MainPanelSections, ThePanelBindsEveryParameterButTheHiddenOnes)
+{
+    // The global unison group and the legacy LFO amounts have no control; the chord keyboard
+    // edits the custom chord notes through the parameter objects.
+    juce::StringArray hidden { "unison_enabled", "unison_voices", "unison_detune", "unison_spread", "unison_mix",
+                               "lfo_master_filter" };
+    for (int n = 1; n <= 4; ++n)
+        hidden.add ("lfo_osc" + juce::String (n) + "_tune");
+    for (int n = 1; n <= 11; ++n)
+        hidden.add ("chord_note_" + juce::String (n).paddedLeft ('0', 2));
+
+    juce::StringArray unbound;
+    int bound = 0;
+
+    for (auto* p : processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        ASSERT_NE (ranged, nullptr);
+        const auto moved = countControlsMovedBy (*panel, *ranged);
+        EXPECT_LE (moved, 1) << ranged->getParameterID();
+        if (moved == 1)
+            ++bound;
+        else
+            unbound.add (ranged->getParameterID());
+    }
+
+    hidden.sort (false);
+    unbound.sort (false);
+    EXPECT_EQ (unbound, hidden);
+    // The oscillators 36, LFOs 15, filter and amp 19, and the sections above 133.
+    EXPECT_EQ (bound, 36 + 15 + 19 + 133);
+    EXPECT_EQ (bound + hidden.size(), 224);
 }
 
 TEST_F (MainPanelSections, ControlsCarryTheirLookAndTexts)
