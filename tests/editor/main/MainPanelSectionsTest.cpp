@@ -280,11 +280,17 @@ TEST_F (MainPanelSections, SettingsChoicesActOnTheInstrumentAndTheSettingsFile)
     EXPECT_FALSE (processor->cpuFriendlyMode.load());
 }
 
-TEST_F (MainPanelSections, SettingsChoicesWithoutAnEditorDoNothing)
+TEST_F (MainPanelSections, SkinAndUpdateChoicesWithoutAnEditorDoNothing)
 {
+    quillmere::applySkin (4, false);
+    const auto settingsBefore = userData.getSettingsFile().loadFileAsString();
+
     panel->handleSettingsMenuResult (102);
     panel->handleSettingsMenuResult (600);
-    SUCCEED();
+    pumpPendingMessages();
+
+    EXPECT_EQ (SkinPalette::currentSkinIndex, 4);
+    EXPECT_EQ (userData.getSettingsFile().loadFileAsString(), settingsBefore);
 }
 
 TEST_F (MainPanelSections, OpenPresetFolderHandsThePresetsFolderToTheFileBrowser)
