@@ -314,16 +314,17 @@ TEST_F (MainPanelSections, TheGearOpensTheMenuOnScreenAndADismissedMenuChangesNo
     int updateChecks = 0;
     panel->onCheckForUpdates = [&] { ++updateChecks; };
 
+    // The click itself, without the button's queued click message: the framework closes a menu
+    // of a program that has no focus, as a headless one has not, at its next tick.
     auto& gear = byTooltip<juce::Button> ("Settings: skin and CPU mode");
-    gear.triggerClick();
-    EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+    gear.onClick();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages (100);
     EXPECT_EQ (updateChecks, 0);
     EXPECT_FALSE (processor->cpuFriendlyMode.load());
 
     // A menu that answers after its panel is gone does nothing.
-    gear.triggerClick();
-    pumpPendingMessages();
+    gear.onClick();
     panel.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (100);

@@ -93,7 +93,8 @@ TEST (SettingsMenu, ListsItsItemsWithTheTicksOfTheState)
 TEST (SettingsMenu, SkinItemsCarryTheirAccent)
 {
     std::vector<juce::Colour> colours;
-    for (juce::PopupMenu::MenuItemIterator it (menu::build ({})); it.next();)
+    const auto popup = menu::build ({});
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
         if (it.getItem().itemID >= 100 && it.getItem().itemID < 107)
             colours.push_back (it.getItem().colour);
 
