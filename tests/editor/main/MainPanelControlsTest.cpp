@@ -88,20 +88,12 @@ TEST_F (MainPanelControls, EveryParameterIsBoundAtMostOnceAndTheseSectionsBindTh
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         ASSERT_NE (ranged, nullptr);
         const auto id = ranged->getParameterID();
-        const auto before = controlValues (*panel);
-        const auto original = ranged->getValue();
-
-        ranged->setValueNotifyingHost (original < 0.5f ? 1.0f : 0.0f);
-        quillmere::test::pumpPendingMessages();
-        const auto moved = countDifferences (before, controlValues (*panel));
+        const auto moved = countControlsMovedBy (*panel, *ranged);
 
         if (ownIds.contains (id))
             EXPECT_EQ (moved, 1) << id;
         else
             EXPECT_LE (moved, 1) << id;
-
-        ranged->setValueNotifyingHost (original);
-        quillmere::test::pumpPendingMessages();
     }
 }
 

@@ -78,19 +78,42 @@ TEST_F (MainPanelSections, EachSectionBindsItsParametersOnceEach)
         EXPECT_EQ (section.ids.size(), counts.at (section.name));
 
         for (const auto& id : section.ids)
-        {
-            auto& p = parameter (id);
-            const auto before = controlValues (*panel);
-            const auto original = p.getValue();
-
-            p.setValueNotifyingHost (original < 0.5f ? 1.0f : 0.0f);
-            pumpPendingMessages();
-            EXPECT_EQ (countDifferences (before, controlValues (*panel)), 1) << id;
-
-            p.setValueNotifyingHost (original);
-            pumpPendingMessages();
-        }
+            EXPECT_EQ (countControlsMovedBy (*panel, parameter (id)), 1) << id;
     }
+}
+
+TEST_F (MainPanelSections, ThePanelBindsEveryParameterButTheHiddenOnes)
+{
+    // The global unison group and the legacy LFO amounts have no control; the chord keyboard
+    // edits the custom chord notes through the parameter objects.
+    juce::StringArray hidden { "unison_enabled", "unison_voices", "unison_detune", "unison_spread", "unison_mix",
+                               "lfo_master_filter" };
+    for (int n = 1; n <= 4; ++n)
+        hidden.add ("lfo_osc" + juce::String (n) + "_tune");
+    for (int n = 1; n <= 11; ++n)
+        hidden.add ("chord_note_" + juce::String (n).paddedLeft ('0', 2));
+
+    juce::StringArray unbound;
+    int bound = 0;
+
+    for (auto* p : processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        ASSERT_NE (ranged, nullptr);
+        const auto moved = countControlsMovedBy (*panel, *ranged);
+        EXPECT_LE (moved, 1) << ranged->getParameterID();
+        if (moved == 1)
+            ++bound;
+        else
+            unbound.add (ranged->getParameterID());
+    }
+
+    hidden.sort (false);
+    unbound.sort (false);
+    EXPECT_EQ (unbound, hidden);
+    // The oscillators 36, LFOs 15, filter and amp 19, and the sections above 133.
+    EXPECT_EQ (bound, 36 + 15 + 19 + 133);
+    EXPECT_EQ (bound + hidden.size(), 224);
 }
 
 TEST_F (MainPanelSections, ControlsCarryTheirLookAndTexts)
@@ -257,11 +280,17 @@ TEST_F (MainPanelSections, SettingsChoicesActOnTheInstrumentAndTheSettingsFile)
     EXPECT_FALSE (processor->cpuFriendlyMode.load());
 }
 
-TEST_F (MainPanelSections, SettingsChoicesWithoutAnEditorDoNothing)
+TEST_F (MainPanelSections, SkinAndUpdateChoicesWithoutAnEditorDoNothing)
 {
+    quillmere::applySkin (4, false);
+    const auto settingsBefore = userData.getSettingsFile().loadFileAsString();
+
     panel->handleSettingsMenuResult (102);
     panel->handleSettingsMenuResult (600);
-    SUCCEED();
+    pumpPendingMessages();
+
+    EXPECT_EQ (SkinPalette::currentSkinIndex, 4);
+    EXPECT_EQ (userData.getSettingsFile().loadFileAsString(), settingsBefore);
 }
 
 TEST_F (MainPanelSections, OpenPresetFolderHandsThePresetsFolderToTheFileBrowser)
@@ -285,16 +314,17 @@ TEST_F (MainPanelSections, TheGearOpensTheMenuOnScreenAndADismissedMenuChangesNo
     int updateChecks = 0;
     panel->onCheckForUpdates = [&] { ++updateChecks; };
 
+    // The click itself, without the button's queued click message: the framework closes a menu
+    // of a program that has no focus, as a headless one has not, at its next tick.
     auto& gear = byTooltip<juce::Button> ("Settings: skin and CPU mode");
-    gear.triggerClick();
-    EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+    gear.onClick();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages (100);
     EXPECT_EQ (updateChecks, 0);
     EXPECT_FALSE (processor->cpuFriendlyMode.load());
 
     // A menu that answers after its panel is gone does nothing.
-    gear.triggerClick();
-    pumpPendingMessages();
+    gear.onClick();
     panel.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (100);

@@ -113,6 +113,22 @@ inline int countDifferences (const std::vector<double>& a, const std::vector<dou
     return count;
 }
 
+// How many of the panel's controls follow when the parameter moves by half its range or more (the
+// host's way); the parameter is put back afterwards.
+inline int countControlsMovedBy (juce::Component& panel, juce::RangedAudioParameter& parameter)
+{
+    const auto before = controlValues (panel);
+    const auto original = parameter.getValue();
+
+    parameter.setValueNotifyingHost (original < 0.5f ? 1.0f : 0.0f);
+    pumpPendingMessages();
+    const auto moved = countDifferences (before, controlValues (panel));
+
+    parameter.setValueNotifyingHost (original);
+    pumpPendingMessages();
+    return moved;
+}
+
 // Whether the recorded edits are exactly one gesture of the parameter with at least one change
 // inside it.
 inline bool isOneCompleteGesture (const GestureRecorder& recorder, const juce::String& id)

@@ -1,4 +1,5 @@
 #include "editor/look/Skins.h"
+#include "editor/main/QuillmereMainPanel.h"
 #include "editor/main/SettingsMenu.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "presets/UserData.h"
@@ -92,7 +93,8 @@ TEST (SettingsMenu, ListsItsItemsWithTheTicksOfTheState)
 TEST (SettingsMenu, SkinItemsCarryTheirAccent)
 {
     std::vector<juce::Colour> colours;
-    for (juce::PopupMenu::MenuItemIterator it (menu::build ({})); it.next();)
+    const auto popup = menu::build ({});
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
         if (it.getItem().itemID >= 100 && it.getItem().itemID < 107)
             colours.push_back (it.getItem().colour);
 
@@ -157,4 +159,36 @@ TEST (SettingsMenu, TheWebsiteItemOpensTheHomePage)
     quillmere::test::FakeXdgOpen opener;
     menu::visitMakerWebsite();
     EXPECT_EQ (opener.waitForArguments(), juce::StringArray (QUILLMERE_HOMEPAGE));
+}
+
+TEST (SettingsButton, DrawsAGearWithAHoleInTheAccentAndTheHighlightWhenHovered)
+{
+    quillmere::applySkinColours (1);
+    QuillmereSettingsButton gear;
+    gear.setSize (28, 25);
+
+    const auto draw = [&gear] (bool highlighted, bool down)
+    {
+        juce::Image image (juce::Image::ARGB, 28, 25, true);
+        juce::Graphics g (image);
+        gear.paintButton (g, highlighted, down);
+        return image;
+    };
+
+    // Centre (14, 12.5): the ring between the hole (radius 2.4) and the tooth roots (5.6).
+    const auto atRest = draw (false, false);
+    EXPECT_TRUE (quillmere::test::pixelNear (atRest, 14, 8, SkinPalette::accent, 12)) << quillmere::test::describePixel (atRest, 14, 8);
+    EXPECT_TRUE (quillmere::test::pixelNear (atRest, 17, 12, SkinPalette::accent, 12));
+    EXPECT_FALSE (quillmere::test::pixelNear (atRest, 14, 12, SkinPalette::accent, 60)) << "the hole";
+    EXPECT_TRUE (quillmere::test::pixelNear (atRest, 3, 4, quillmere::colours::controlBackground.brighter (0.04f), 10))
+        << quillmere::test::describePixel (atRest, 3, 4);
+
+    const auto hovered = draw (true, false);
+    EXPECT_TRUE (quillmere::test::pixelNear (hovered, 14, 8, SkinPalette::highlight, 12));
+
+    // The face lifts while hovered and more while pressed.
+    const auto brightness = [] (const juce::Image& image) { return image.getPixelAt (3, 4).getBrightness(); };
+    const auto pressed = draw (false, true);
+    EXPECT_LT (brightness (atRest), brightness (hovered));
+    EXPECT_LT (brightness (hovered), brightness (pressed));
 }
