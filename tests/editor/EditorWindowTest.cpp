@@ -186,7 +186,7 @@ TEST_F (EditorWindowTest, HidingTheKeyboardShrinksTheWindowAndIsRemembered)
 TEST_F (EditorWindowTest, FirstEditorAppliesTheSavedSkinAndLaterOnesKeepTheSkinInForce)
 {
     ASSERT_TRUE (userData.getSettingsFile().replaceWithText ("<QUILLMERE_SETTINGS skin=\"Green\"/>"));
-    ASSERT_FALSE (SkinPalette::skinApplied); // each case runs in a process of its own
+    QUILLMERE_REQUIRE_FRESH_PROCESS();
 
     const auto first = open();
     EXPECT_EQ (SkinPalette::currentSkinIndex, 6);
