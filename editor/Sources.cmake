@@ -1,7 +1,7 @@
 # The editor sources.
 set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/QuillmereSynthAudioProcessorEditor.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/displays/DisplayBackdrop.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/StaticLayer.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/EqDisplayModel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/MasterEqGraph.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/MeterBallistics.cpp"

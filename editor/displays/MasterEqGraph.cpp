@@ -156,7 +156,7 @@ bool MasterEqGraph::pointsReachTheRim (const EqDisplaySettings& s) const noexcep
     const auto g = geometry();
 
     for (int i = 0; i < numPoints; ++i)
-        if (positionOf (s, g, i).y - 8.0f < (float) quillmere::DisplayBackdrop::contentInset)
+        if (positionOf (s, g, i).y - 8.0f < (float) quillmere::StaticLayer::contentInset)
             return true;
 
     return false;
@@ -167,7 +167,7 @@ void MasterEqGraph::repaintPicture (const EqDisplaySettings& before, const EqDis
     if (pointsReachTheRim (before) || pointsReachTheRim (after))
         repaint();
     else
-        quillmere::DisplayBackdrop::repaintContent (*this);
+        quillmere::StaticLayer::repaintContent (*this);
 }
 
 int MasterEqGraph::findPointNear (juce::Point<float> position, float maxDistance) const noexcept
@@ -343,17 +343,15 @@ void MasterEqGraph::timerCallback()
     }
 }
 
-void MasterEqGraph::paint (juce::Graphics& g)
+namespace
 {
-    backdrop.drawRim (g, *this);
-
-    const auto geo = geometry();
+// The screen, its rim, the grid and the scale labels: what no tick changes but the brightness.
+void paintScreen (juce::Graphics& g, const EqGraphGeometry& geo, float brightness)
+{
     const auto w = juce::jmax (geo.width - 1.0f, 0.0f);
     const auto h = juce::jmax (geo.height - 1.0f, 0.0f);
     const auto plotWidth = geo.plotWidth();
     const auto plotHeight = geo.plotHeight();
-    const auto plotBottom = plotHeight + EqGraphGeometry::top;
-    const auto brightness = isEqEnabled() ? 1.0f : 0.35f;
     const juce::Rectangle<float> screen (0.5f, 0.5f, w, h);
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0b0d0e), 0.5f, juce::Colour (0xff15191a), h + 0.5f));
@@ -390,9 +388,22 @@ void MasterEqGraph::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0x777168).withAlpha (0.32f));
         g.fillRect ((float) x, EqGraphGeometry::top, 1.0f, plotHeight);
         g.setColour (labelColour);
-        g.drawText (label, juce::Rectangle<int> (x - 14, juce::roundToInt (plotBottom) + 1, 28, 9),
+        g.drawText (label, juce::Rectangle<int> (x - 14, juce::roundToInt (plotHeight + EqGraphGeometry::top) + 1, 28, 9),
                     juce::Justification::centred, false);
     }
+}
+} // namespace
+
+void MasterEqGraph::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    const auto plotWidth = geo.plotWidth();
+    const auto plotHeight = geo.plotHeight();
+    const auto plotBottom = plotHeight + EqGraphGeometry::top;
+    const auto enabled = isEqEnabled();
+    const auto brightness = enabled ? 1.0f : 0.35f;
+
+    staticLayer.draw (g, *this, enabled ? 1 : 0, [&] (juce::Graphics& layer) { paintScreen (layer, geo, brightness); });
 
     const juce::Rectangle<int> plotArea ((int) EqGraphGeometry::left, (int) EqGraphGeometry::top,
                                          juce::roundToInt (plotWidth), juce::roundToInt (plotHeight));

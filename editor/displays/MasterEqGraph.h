@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/displays/DisplayBackdrop.h"
+#include "editor/displays/StaticLayer.h"
 #include "editor/displays/EqDisplayModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -81,7 +81,7 @@ private:
     bool everPainted = false;
     int repaintRequests = 0;
 
-    quillmere::DisplayBackdrop backdrop;
+    quillmere::StaticLayer staticLayer;
 
     Picture currentPicture() const noexcept;
     // The gain parameter of a bell, null for a cut.

@@ -71,7 +71,7 @@ void QuillmereOscilloscope::timerCallback()
         painted = picture;
         everPainted = true;
         ++repaintRequests;
-        quillmere::DisplayBackdrop::repaintContent (*this);
+        quillmere::StaticLayer::repaintContent (*this);
     }
 }
 
@@ -80,18 +80,33 @@ juce::String QuillmereOscilloscope::getCaption() const
     return analysis.isSilent() ? juce::String ("PLAY A NOTE") : ScopeAnalysis::frequencyCaption (displayFrequency);
 }
 
-void QuillmereOscilloscope::paint (juce::Graphics& g)
+namespace
 {
-    backdrop.drawRim (g, *this);
+struct ScopePlot
+{
+    float w, h, plotWidth, plotHeight, half, centreY;
+    static constexpr float left = 6.5f;
 
-    const auto w = (float) juce::jmax (getWidth() - 1, 0);
-    const auto h = (float) juce::jmax (getHeight() - 1, 0);
-    const juce::Rectangle<float> screen (0.5f, 0.5f, w, h);
+    explicit ScopePlot (const juce::Component& c)
+        : w ((float) juce::jmax (c.getWidth() - 1, 0)),
+          h ((float) juce::jmax (c.getHeight() - 1, 0)),
+          plotWidth (juce::jmax (w - 12.0f, 0.0f)),
+          plotHeight (juce::jmax (juce::jmax (h - 20.0f, 0.0f) - 12.0f, 0.0f)),
+          half (plotHeight * 0.5f),
+          centreY (half + 10.5f)
+    {
+    }
+};
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0d0f0d), 0.5f, juce::Colour (0xff161a17), h + 0.5f));
+// The screen, its rim and the grid: what no tick changes.
+void paintScreen (juce::Graphics& g, const ScopePlot& p)
+{
+    const juce::Rectangle<float> screen (0.5f, 0.5f, p.w, p.h);
+
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0d0f0d), 0.5f, juce::Colour (0xff161a17), p.h + 0.5f));
     g.fillRoundedRectangle (screen, 3.0f);
 
-    const auto shadowEnd = w + 0.5f - 2.0f;
+    const auto shadowEnd = p.w + 0.5f - 2.0f;
 
     if (shadowEnd > 2.5f)
     {
@@ -102,37 +117,38 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x8e897d).withAlpha ((juce::uint8) 140));
     g.drawRoundedRectangle (screen, 3.0f, 0.8f);
 
-    const auto plotWidth = juce::jmax (w - 12.0f, 0.0f);
-    const auto plotHeight = juce::jmax (juce::jmax (h - 20.0f, 0.0f) - 12.0f, 0.0f);
-    const auto half = plotHeight * 0.5f;
-    const auto centreY = half + 10.5f;
-    const auto left = 6.5f;
-
     g.setColour (juce::Colour (0x68645c).withAlpha ((juce::uint8) 56));
 
-    if (plotWidth > 0.0f)
+    if (p.plotWidth > 0.0f)
     {
-        g.fillRect (left, (float) juce::roundToInt (centreY - half / 2.0f), plotWidth, 1.0f);
-        g.fillRect (left, (float) juce::roundToInt (centreY + half / 2.0f), plotWidth, 1.0f);
+        g.fillRect (p.left, (float) juce::roundToInt (p.centreY - p.half / 2.0f), p.plotWidth, 1.0f);
+        g.fillRect (p.left, (float) juce::roundToInt (p.centreY + p.half / 2.0f), p.plotWidth, 1.0f);
     }
 
-    if (plotHeight > 0.0f)
+    if (p.plotHeight > 0.0f)
         for (int i = 1; i <= 3; ++i)
-            g.fillRect ((float) juce::roundToInt (left + (float) i * plotWidth / 4.0f), 10.5f, 1.0f, plotHeight);
+            g.fillRect ((float) juce::roundToInt (p.left + (float) i * p.plotWidth / 4.0f), 10.5f, 1.0f, p.plotHeight);
 
-    if (plotWidth > 0.0f)
+    if (p.plotWidth > 0.0f)
     {
         g.setColour (juce::Colour (0xb6a681).withAlpha ((juce::uint8) 102));
-        g.fillRect (left, (float) juce::roundToInt (centreY), plotWidth, 1.0f);
+        g.fillRect (p.left, (float) juce::roundToInt (p.centreY), p.plotWidth, 1.0f);
     }
+}
+} // namespace
+
+void QuillmereOscilloscope::paint (juce::Graphics& g)
+{
+    const ScopePlot p (*this);
+    staticLayer.draw (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); });
 
     juce::Path trace;
     const auto& points = analysis.getPoints();
 
     for (int j = 0; j < ScopeAnalysis::numPoints; ++j)
     {
-        const juce::Point<float> point ((float) j * plotWidth / (float) (ScopeAnalysis::numPoints - 1) + left,
-                                        centreY - half * points[(size_t) j]);
+        const juce::Point<float> point ((float) j * p.plotWidth / (float) (ScopeAnalysis::numPoints - 1) + p.left,
+                                        p.centreY - p.half * points[(size_t) j]);
         if (j == 0)
             trace.startNewSubPath (point);
         else
@@ -149,7 +165,7 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
 
     g.setFont (quillmere::editorFont (8.0f, true));
     g.setColour (quillmere::colours::captionText.withAlpha ((juce::uint8) (silent ? 115 : 217)));
-    const juce::Rectangle<float> textBox (6.5f, h + 0.5f - 15.0f, w - 12.0f, 11.0f);
+    const juce::Rectangle<float> textBox (6.5f, p.h + 0.5f - 15.0f, p.w - 12.0f, 11.0f);
     g.drawText (getCaption(), textBox, juce::Justification::centredLeft, true);
     g.drawText ("2 CYCLES", textBox, juce::Justification::centredRight, true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/displays/DisplayBackdrop.h"
+#include "editor/displays/StaticLayer.h"
 #include "editor/displays/ScopeAnalysis.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,7 +49,7 @@ private:
     bool everPainted = false;
     int repaintRequests = 0;
 
-    quillmere::DisplayBackdrop backdrop;
+    quillmere::StaticLayer staticLayer;
 
     Picture currentPicture() const noexcept;
 

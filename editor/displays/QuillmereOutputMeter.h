@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/displays/DisplayBackdrop.h"
+#include "editor/displays/StaticLayer.h"
 #include "editor/displays/MeterBallistics.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,7 +41,7 @@ private:
     bool paintedClip = false;
     int repaintRequests = 0;
 
-    quillmere::DisplayBackdrop backdrop;
+    quillmere::StaticLayer staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereOutputMeter)
 };

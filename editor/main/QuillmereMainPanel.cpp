@@ -58,8 +58,8 @@ QuillmereMainPanel::~QuillmereMainPanel()
 
 void QuillmereMainPanel::detachLookAndFeel()
 {
-    // Every child that was given the panel's look-and-feel lets go of it before the members go,
-    // the panel itself included; children that only inherited it need nothing.
+    // Every component that was given the panel's look-and-feel lets go of it before the members
+    // go, the panel itself included. For a child that only inherits it the call changes nothing.
     std::function<void (juce::Component&)> detach = [&detach, this] (juce::Component& component)
     {
         if (&component.getLookAndFeel() == &lookAndFeel)

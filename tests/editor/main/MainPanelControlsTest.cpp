@@ -124,6 +124,26 @@ TEST_F (MainPanelControls, ControlsFollowTheParametersAndMoveThemInOneGesture)
     setValue ("osc1_wave", 2.0f);
     EXPECT_EQ (waveBox->getSelectedId(), 3);
 
+    // A restored host state and a preset load move the controls the same way.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    setValue ("osc1_volume", -30.0f);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    quillmere::test::pumpPendingMessages();
+    EXPECT_NEAR (level->getValue(), -12.0, 1e-3);
+
+    juce::XmlElement preset ("QUILLMERE_PRESET");
+    preset.setAttribute ("name", "Quiet");
+    preset.setAttribute ("category", "Other");
+    preset.createNewChildElement ("PARAMETERS")->createNewChildElement ("PARAM")->setAttribute ("id", "osc1_volume");
+    preset.getChildByName ("PARAMETERS")->getChildByName ("PARAM")->setAttribute ("value", -24.0);
+    ASSERT_TRUE (processor->applyPresetXml (preset));
+    quillmere::test::pumpPendingMessages();
+    EXPECT_NEAR (level->getValue(), -24.0, 1e-3);
+    EXPECT_EQ (power->getToggleState(), valueOf ("osc2_enabled") > 0.5f);
+    setValue ("osc1_volume", -12.0f);
+    setValue ("osc2_enabled", 0.0f);
+
     // From the control to the parameter, each user action one gesture.
     {
         GestureRecorder gestures (*processor);

@@ -71,12 +71,7 @@ TEST_F (MainPanelPaint, SectionsShowTheirWellsInsetsAndColourBars)
 
 TEST_F (MainPanelPaint, StarIsFilledOnlyForAFavourite)
 {
-    juce::Button* star = nullptr;
-
-    for (auto* button : findChildren<juce::Button> (*panel))
-        if (button->getName() == "Favourite")
-            star = button;
-
+    auto* star = findStar (*panel);
     ASSERT_NE (star, nullptr);
     const auto centre = star->getLocalBounds().getCentre();
 

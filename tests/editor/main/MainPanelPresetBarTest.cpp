@@ -32,12 +32,9 @@ protected:
 
     juce::Button& star()
     {
-        for (auto* b : findChildren<juce::Button> (*panel))
-            if (b->getName() == "Favourite")
-                return *b;
-
-        ADD_FAILURE() << "no star";
-        return button ("SAVE");
+        auto* found = findStar (*panel);
+        EXPECT_NE (found, nullptr);
+        return *found;
     }
 
     // The top level of the preset menu: item texts, "# heading", "> sub-menu", "-" separators.
@@ -204,6 +201,7 @@ TEST_F (MainPanelPresetBar, SaveAsDialogWritesTheNamedPresetAndReturnAndEscapeCl
 
 TEST_F (MainPanelPresetBar, ClosingThePanelWithTheDialogOpenLosesNothing)
 {
+    choose ("Acid Bass");
     click (button ("SAVE AS"));
     ASSERT_NE (openDialog(), nullptr);
     const auto filesBefore = presetsFolder().findChildFiles (juce::File::findFiles, true).size();
@@ -213,9 +211,10 @@ TEST_F (MainPanelPresetBar, ClosingThePanelWithTheDialogOpenLosesNothing)
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_EQ (presetsFolder().findChildFiles (juce::File::findFiles, true).size(), filesBefore);
 
-    // A new panel finds the processor's preset again.
+    // A new panel, as after a skin change, finds the processor's preset again.
     makePanel();
-    EXPECT_EQ (presetBox().getText(), "Breathing Unison Pad");
+    EXPECT_EQ (presetBox().getText(), "Acid Bass");
+    EXPECT_TRUE (star().isEnabled());
 }
 
 TEST_F (MainPanelPresetBar, StarAddsAndRemovesTheFavourite)

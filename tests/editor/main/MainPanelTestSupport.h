@@ -47,6 +47,16 @@ inline juce::Button* findButton (juce::Component& parent, const juce::String& te
     return nullptr;
 }
 
+// The preset bar's favourite star, found by its component name.
+inline juce::Button* findStar (juce::Component& parent)
+{
+    for (auto* button : findChildren<juce::Button> (parent))
+        if (button->getName() == "Favourite")
+            return button;
+
+    return nullptr;
+}
+
 inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
                                         int clicks = 1)
 {
