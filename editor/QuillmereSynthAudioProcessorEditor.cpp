@@ -70,8 +70,8 @@ void QuillmereSynthAudioProcessorEditor::layoutPanels()
     const juce::ScopedValueSetter<bool> layingOut (isLayingOut, true);
     setResizeLimits (windowMinimumWidth, juce::roundToInt (float (height) * minimumScale),
                      windowMaximumWidth, juce::roundToInt (float (height) * maximumScale));
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (double (designWidth) / double (height));
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio (double (designWidth) / double (height));
     setSize (juce::roundToInt (double (uiScale) * designWidth), juce::roundToInt (uiScale * float (height)));
 }
 

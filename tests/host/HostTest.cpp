@@ -134,6 +134,18 @@ void runChecks (const juce::String& path)
     else
         check (false, "Oscillator 1 Pan found");
 
+    // The instrument's own editor, as the host opens its view: 944 x 822 at the default scale.
+    check (plugin->hasEditor(), "has an editor");
+    if (std::unique_ptr<juce::AudioProcessorEditor> editor { plugin->createEditor() })
+    {
+        checkEqual (editor->getWidth(), 944, "editor view width");
+        checkEqual (editor->getHeight(), 822, "editor view height");
+    }
+    else
+    {
+        check (false, "editor view created");
+    }
+
     plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
     plugin->prepareToPlay (48000.0, 512);
     renderPeak (*plugin, 40, 512, true);

@@ -85,7 +85,7 @@ TEST (Skins, ApplyWithoutSaveWritesNothing)
 TEST (Skins, ColoursAloneLeaveTheAppliedFlag)
 {
     ScopedUserDataFolder folder;
-    ASSERT_FALSE (SkinPalette::skinApplied); // each case runs in a process of its own
+    QUILLMERE_REQUIRE_FRESH_PROCESS();
     quillmere::applySkinColours (3);
     EXPECT_EQ (SkinPalette::currentSkinIndex, 3);
     EXPECT_EQ (SkinPalette::accent, juce::Colour (0xffff4a3d));

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "editor/look/Skins.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+// A case that needs what happens once per process (the first skin applied) skips when an earlier
+// case in the same process already did it; under CTest every case is a process of its own.
+#define QUILLMERE_REQUIRE_FRESH_PROCESS()                                                               \
+    if (SkinPalette::skinApplied)                                                                       \
+        GTEST_SKIP() << "needs a process of its own (run it through CTest or with --gtest_filter)"
 
 // What every GUI test shares. The message loop is pumped by our own loop over the framework's
 // dispatch of one message (the test build keeps JUCE_MODAL_LOOPS_PERMITTED off, as the product
