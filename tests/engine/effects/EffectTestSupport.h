@@ -1,7 +1,7 @@
 #pragma once
 
-// A processor whose master chain is driven directly with generated signals: every parameter at its
-// default, every effect off unless a test switches it on.
+// The master chain class driven directly with generated signals, on a processor's parameters and
+// play head: every parameter at its default, every effect off unless a test switches it on.
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,11 @@ public:
         layout.outputBuses.add (channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
         EXPECT_TRUE (processor.setBusesLayout (layout));
         processor.prepareToPlay (sampleRate, blockSize);
+        chain.prepareEffects (sampleRate, blockSize, channels);
     }
+
+    // What the processor does between playback sessions.
+    void release() { chain.releaseEffects(); }
 
     void set (const juce::String& id, float value)
     {
@@ -77,11 +81,13 @@ public:
         {
             const auto length = juce::jmin (step, total - start);
             Buffer block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-            processor.processEffectChain (block);
+            chain.processEffectChain (block, processor.getPlayHead());
         }
     }
 
     QuillmereSynthAudioProcessor processor;
+    quillmere::ParameterBinding binding { processor.parameters };
+    quillmere::EffectChain chain { quillmere::bindEffectParameters (binding) };
 };
 
 inline Buffer noise (int channels, int samples, float level = 0.5f, juce::int64 seed = 1)

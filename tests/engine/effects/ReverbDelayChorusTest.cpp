@@ -154,7 +154,7 @@ TEST (Delay, TempoChangeCrossfadesBetweenTheTimesOver20Ms)
             playHead.bpm = 121.0;
 
         Buffer piece (output.getArrayOfWritePointers(), 2, start, block);
-        rig.processor.processEffectChain (piece);
+        rig.chain.processEffectChain (piece, rig.processor.getPlayHead());
     }
 
     const auto oldDelay = 6000.0;
@@ -277,7 +277,7 @@ TEST (Chorus, MonoBlockAfterReleaseDoesNotHang)
     auto first = noise (1, 256);
     rig.process (first);
 
-    rig.processor.releaseResources();
+    rig.release();
     const auto dry = noise (1, 1024, 0.5f, 4);
     auto out = copyOf (dry);
     rig.process (out);
