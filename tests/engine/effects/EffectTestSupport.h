@@ -3,6 +3,8 @@
 // The master chain class driven directly with generated signals, on a processor's parameters and
 // play head: every parameter at its default, every effect off unless a test switches it on.
 #include "engine/QuillmereSynthAudioProcessor.h"
+#include "tests/support/SignalAnalysis.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +20,7 @@ inline const char* const switchIds[] = { "fx_reverb_enabled", "fx_delay_enabled"
                                          "fx_flanger_enabled", "fx_phaser_enabled", "fx_drive_enabled",
                                          "master_eq_enabled" };
 
-// A host play head with a fixed tempo, or one that tells no tempo.
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    std::optional<double> bpm;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-
-        if (bpm.has_value())
-            info.setBpm (*bpm);
-
-        return info;
-    }
-};
+using quillmere::test::TestPlayHead;
 
 class Rig
 {
@@ -174,20 +161,7 @@ inline float largestDifference (const Buffer& a, const Buffer& b, int channel)
     return result;
 }
 
-// The amplitude of the component of `samples` at `frequency`, by projection on a sine and cosine.
-inline double amplitudeAt (const float* samples, int n, double frequency, double sampleRate)
-{
-    double s = 0.0, c = 0.0;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto phase = juce::MathConstants<double>::twoPi * frequency * i / sampleRate;
-        s += samples[i] * std::sin (phase);
-        c += samples[i] * std::cos (phase);
-    }
-
-    return 2.0 * std::sqrt (s * s + c * c) / n;
-}
+using quillmere::test::projectedAmplitude;
 
 // The slot index and an audible setting of each effect, for the tests that run every effect alike.
 struct EffectCase
