@@ -1,6 +1,6 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
-#include "engine/chords/ChordTypes.h"
+#include "engine/ChordTypes.h"
 #include "engine/ParameterTexts.h"
 
 // The whole parameter vocabulary, in host order. Every parameter is appended right after it is

@@ -1,5 +1,6 @@
 # The engine's sources: the processor, parameters, synthesiser, voices and effects.
 set(QUILLMERE_ENGINE_SOURCES
+    engine/ChordTypes.cpp
     engine/EngineParameters.cpp
     engine/ParameterBinding.cpp
     engine/ParameterLayout.cpp
@@ -9,7 +10,6 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/QuillmereSynthAudioProcessor.cpp
     engine/SavedState.cpp
     engine/chords/ChordMode.cpp
-    engine/chords/ChordTypes.cpp
     engine/effects/DelayEffect.cpp
     engine/effects/DriveEffect.cpp
     engine/effects/EffectChain.cpp

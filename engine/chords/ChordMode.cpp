@@ -1,7 +1,7 @@
 #include "engine/chords/ChordMode.h"
 
+#include "engine/ChordTypes.h"
 #include "engine/MidiBytes.h"
-#include "engine/chords/ChordTypes.h"
 
 #include <limits>
 

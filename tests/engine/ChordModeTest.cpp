@@ -1,6 +1,6 @@
 #include "MidiTestSupport.h"
 
-#include "engine/chords/ChordTypes.h"
+#include "engine/ChordTypes.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

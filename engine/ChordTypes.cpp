@@ -1,4 +1,4 @@
-#include "engine/chords/ChordTypes.h"
+#include "engine/ChordTypes.h"
 
 const juce::StringArray chordTypeNames { "Custom", "Major", "Minor", "Sus2", "Sus4", "Dim", "Aug",
                                          "Major 6", "Minor 6", "Dom 7", "Major 7", "Minor 7",
