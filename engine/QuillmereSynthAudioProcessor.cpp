@@ -5,7 +5,8 @@
 
 QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      updateChecker (getSharedUpdateChecker())
 {
     addVoices();
     applyInitialSound();
