@@ -1,7 +1,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "formats/EmbeddedPresets.h"
 #include "formats/SafeXml.h"
-#include "tests/support/RunningPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ Levels renderPreset (const juce::XmlElement& preset)
     constexpr double measuredSeconds = 0.8;
 
     QuillmereSynthAudioProcessor processor;
-    quillmere::test::RunningPlayHead playHead;
+    quillmere::test::TestPlayHead playHead (120.0);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

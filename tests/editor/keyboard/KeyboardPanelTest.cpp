@@ -231,3 +231,21 @@ TEST_F (KeyboardPanelTest, WheelsFollowTheEngineOnlyWhileNotDragged)
     mod.mouseUp (mouseEventAt (mod, {}, {}));
     EXPECT_TRUE (quillmere::test::pumpUntil ([&] { return mod.getValue() == 0.9f; }, 500));
 }
+
+TEST_F (KeyboardPanelTest, WheelsFollowPitchBendAndModWheelFromOutside)
+{
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
+    processor.processBlock (buffer, midi);
+
+    auto& pitch = panel->getPitchWheel();
+    auto& mod = panel->getModWheel();
+    EXPECT_TRUE (quillmere::test::pumpUntil ([&] { return pitch.getValue() > 0.99f && mod.getValue() > 0.99f; }, 500))
+        << pitch.getValue() << " " << mod.getValue();
+    EXPECT_EQ (processor.pendingPitchWheel.load(), -1);
+    EXPECT_EQ (processor.pendingModWheel.load(), -1);
+    processor.releaseResources();
+}

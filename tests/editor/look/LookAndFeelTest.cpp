@@ -374,3 +374,27 @@ TEST_F (LookAndFeelTest, StylingFunctionsConfigureTheControl)
                                       static_cast<juce::Component*> (&power) })
         control->setLookAndFeel (nullptr);
 }
+
+TEST_F (LookAndFeelTest, LfoFaderThumbCarriesTheStripeAndNarrowFadersKeepTheirScale)
+{
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    slider.setComponentID ("lfoWoodFader");
+
+    const auto fader = [&] (int width, float sliderPos)
+    {
+        return paintInto (width, 20, [&] (juce::Graphics& g) { lookAndFeel->drawLinearSlider (g, 0, 0, width, 20, sliderPos, 0.0f, 0.0f, slider.getSliderStyle(), slider); });
+    };
+
+    // Centre line y 10: the stripe (1.7 .. 11.3 across the thumb, 3 high) in the second accent.
+    const auto wide = fader (100, 50.0f);
+    EXPECT_TRUE (pixelNear (wide, 49, 9, SkinPalette::accent2, 10)) << describePixel (wide, 49, 9);
+    // The centre tick of the scale above the slot, at x 5 + 45.
+    EXPECT_GT (wide.getPixelAt (50, 4).getAlpha(), 0);
+
+    // Eight pixels wide (the thumb drawn off the picture): a track of length 1 from x 5, every
+    // tick on it.
+    const auto narrow = fader (8, 100.0f);
+    EXPECT_GT (narrow.getPixelAt (5, 4).getAlpha(), 0);
+    EXPECT_EQ (narrow.getPixelAt (7, 4).getAlpha(), 0);
+    EXPECT_EQ (narrow.getPixelAt (2, 4).getAlpha(), 0);
+}
