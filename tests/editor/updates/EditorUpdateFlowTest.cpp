@@ -248,6 +248,15 @@ TEST_F (EditorUpdateFlowTest, TheCachedNoticeShowsAfterARebuildAndInEveryEditorU
     ASSERT_TRUE (noticeOf (*editor).isVisible());
     EXPECT_EQ (noticeOf (*editor).getRelease().version, "1.1.0");
     EXPECT_EQ (noticeOf (*editor).getRelease().windows, ""); // sanitised on the way in
+    EXPECT_EQ (noticeOf (*editor).getBounds(), juce::Rectangle<int> (156, 5, 876, 25));
+    EXPECT_EQ (noticeOf (*editor).getParentComponent(), editor->getKeyboardPanel());
+
+    // The top row stays when the keyboard is hidden.
+    editor->getKeyboardPanel()->getKeyboardToggleButton().triggerClick();
+    quillmere::test::pumpPendingMessages();
+    ASSERT_FALSE (editor->getKeyboardPanel()->isKeyboardVisible());
+    EXPECT_TRUE (noticeOf (*editor).isVisible());
+    EXPECT_EQ (noticeOf (*editor).getBounds(), juce::Rectangle<int> (156, 5, 876, 25));
 
     // A skin change rebuilds the panels: the new notice shows the cached release again.
     const auto* panelBefore = editor->getKeyboardPanel();
