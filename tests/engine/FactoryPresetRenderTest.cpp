@@ -1,4 +1,5 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/voice/BasicVoice.h"
 #include "formats/EmbeddedPresets.h"
 #include "formats/SafeXml.h"
 #include "tests/support/TestPlayHead.h"
@@ -51,6 +52,12 @@ Levels renderPreset (const juce::XmlElement& preset)
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     processor.applyPresetXml (preset);
+
+    // Voices start their extra unison voices at random phases: seeded, so every run measures the
+    // same sound and a level near a bound cannot pass one run and fail the next.
+    for (int i = 0; i < processor.synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<BasicVoice*> (processor.synth.getVoice (i)))
+            voice->setRandomSeed (1000 + i);
 
     const auto category = preset.getStringAttribute ("category");
     const auto sequence = category == "Sequences";
