@@ -7,6 +7,7 @@ set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/displays/MeterBallistics.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOscilloscope.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOutputMeter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/RoundStroke.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/ScopeAnalysis.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/keyboard/QuillmereKeyboardPanel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/keyboard/QuillmereWheel.cpp"

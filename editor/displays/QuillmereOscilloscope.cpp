@@ -1,6 +1,7 @@
 #include "editor/displays/QuillmereOscilloscope.h"
 
 #include "editor/displays/DisplayParameters.h"
+#include "editor/displays/RoundStroke.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
@@ -142,26 +143,22 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
     const ScopePlot p (*this);
     staticLayer.draw (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); });
 
-    juce::Path trace;
     const auto& points = analysis.getPoints();
+    std::array<juce::Point<float>, ScopeAnalysis::numPoints> trace;
 
     for (int j = 0; j < ScopeAnalysis::numPoints; ++j)
-    {
-        const juce::Point<float> point ((float) j * p.plotWidth / (float) (ScopeAnalysis::numPoints - 1) + p.left,
-                                        p.centreY - p.half * points[(size_t) j]);
-        if (j == 0)
-            trace.startNewSubPath (point);
-        else
-            trace.lineTo (point);
-    }
+        trace[(size_t) j] = { (float) j * p.plotWidth / (float) (ScopeAnalysis::numPoints - 1) + p.left,
+                              p.centreY - p.half * points[(size_t) j] };
 
     const auto silent = analysis.isSilent();
     const auto brightness = silent ? 0.3f : 1.0f;
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
+    // Curved joints and rounded ends, as the framework's stroke would draw them.
     g.setColour (SkinPalette::accent.withAlpha (brightness * 0.25f));
-    g.strokePath (trace, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillPath (quillmere::strokeRoundPolyline (trace.data(), ScopeAnalysis::numPoints, 4.0f, pixelsPerUnit));
     g.setColour (SkinPalette::highlight.withAlpha (brightness));
-    g.strokePath (trace, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillPath (quillmere::strokeRoundPolyline (trace.data(), ScopeAnalysis::numPoints, 1.3f, pixelsPerUnit));
 
     g.setFont (quillmere::editorFont (8.0f, true));
     g.setColour (quillmere::colours::captionText.withAlpha ((juce::uint8) (silent ? 115 : 217)));
