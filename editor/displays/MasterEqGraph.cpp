@@ -1,12 +1,14 @@
 #include "editor/displays/MasterEqGraph.h"
 
 #include "editor/displays/DisplayParameters.h"
+#include "editor/displays/RoundStroke.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using quillmere::EqDisplaySettings;
 using quillmere::EqGraphGeometry;
@@ -14,32 +16,42 @@ using quillmere::SpectrumAnalyser;
 
 namespace
 {
-// A line through `count` points and the area between it and the baseline, closed at the right end.
+// The points of a line and the area between it and the baseline, closed at the right end.
 template <typename PointAt>
-std::pair<juce::Path, juce::Path> makeLineAndFill (int count, float baselineY, float rightX, PointAt pointAt)
+std::pair<std::vector<juce::Point<float>>, juce::Path> makeLineAndFill (int count, float baselineY, float rightX,
+                                                                         PointAt pointAt)
 {
-    juce::Path line, fill;
+    std::vector<juce::Point<float>> line ((size_t) count);
+    juce::Path fill;
 
     for (int k = 0; k < count; ++k)
     {
-        const auto point = pointAt (k);
+        line[(size_t) k] = pointAt (k);
 
         if (k == 0)
-        {
-            line.startNewSubPath (point);
-            fill.startNewSubPath (point.x, baselineY);
-        }
-        else
-        {
-            line.lineTo (point);
-        }
+            fill.startNewSubPath (line[0].x, baselineY);
 
-        fill.lineTo (point);
+        fill.lineTo (line[(size_t) k]);
     }
 
     fill.lineTo (rightX, baselineY);
     fill.closeSubPath();
     return { line, fill };
+}
+
+juce::Path pathThrough (const std::vector<juce::Point<float>>& points)
+{
+    juce::Path path;
+
+    for (size_t k = 0; k < points.size(); ++k)
+    {
+        if (k == 0)
+            path.startNewSubPath (points[k]);
+        else
+            path.lineTo (points[k]);
+    }
+
+    return path;
 }
 
 juce::Colour pointColour (int point)
@@ -402,6 +414,7 @@ void MasterEqGraph::paint (juce::Graphics& g)
     const auto plotBottom = plotHeight + EqGraphGeometry::top;
     const auto enabled = isEqEnabled();
     const auto brightness = enabled ? 1.0f : 0.35f;
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     staticLayer.draw (g, *this, enabled ? 1 : 0, [&] (juce::Graphics& layer) { paintScreen (layer, geo, brightness); });
 
@@ -423,7 +436,7 @@ void MasterEqGraph::paint (juce::Graphics& g)
                                                            SkinPalette::accent4.withAlpha (0.06f), plotBottom));
         g.fillPath (fill);
         g.setColour (SkinPalette::accent4.withAlpha (0.6f));
-        g.strokePath (line, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved));
+        g.strokePath (pathThrough (line), juce::PathStrokeType (0.9f, juce::PathStrokeType::curved));
     }
 
     {
@@ -439,9 +452,9 @@ void MasterEqGraph::paint (juce::Graphics& g)
         g.setColour (SkinPalette::accent.withAlpha (0.16f * brightness));
         g.fillPath (fill);
         g.setColour (SkinPalette::accent.withAlpha (0.35f * brightness));
-        g.strokePath (curve, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.fillPath (quillmere::strokeRoundPolyline (curve.data(), (int) curve.size(), 4.0f, pixelsPerUnit));
         g.setColour (SkinPalette::highlight.withAlpha (brightness));
-        g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.fillPath (quillmere::strokeRoundPolyline (curve.data(), (int) curve.size(), 1.5f, pixelsPerUnit));
     }
 
     g.setFont (quillmere::editorFont (7.5f, true));
