@@ -104,6 +104,10 @@ std::vector<AnswerRow> answerRows()
     trickle.trickleBytes = 64;
     trickle.trickleIntervalMs = 100;
 
+    // The same inside the headers: the request never gets past opening the stream.
+    auto headerTrickle = trickle;
+    headerTrickle.trickleInHeaders = true;
+
     return {
         { "Newer", Site::server, json (releaseJson (newer)), true, newer },
         { "Equal", Site::server, json (R"({"quillmere": {"version": "1.0.8", "page": "https://velmarrow.example/r"}})"), true,
@@ -128,6 +132,7 @@ std::vector<AnswerRow> answerRows()
         { "Redirected", Site::redirected, json (releaseJson (newer)), true, newer },
         { "SilentServer", Site::server, silent, false, {} },
         { "TricklePastTheDeadline", Site::server, trickle, false, {} },
+        { "HeadersTricklePastTheDeadline", Site::server, headerTrickle, false, {} },
         { "NoServer", Site::none, {}, false, {} },
     };
 }
@@ -208,6 +213,12 @@ TEST_P (UpdateCheckerAnswers, OneRequestAndTheAnswerOnTheMessageThread)
     {
         // The deadline ends it, not the framework: a read returns at least every trickle interval.
         EXPECT_GE (elapsedMs, Checker::requestDeadlineMs - 100.0);
+        EXPECT_LT (elapsedMs, Checker::requestDeadlineMs + 3000.0);
+    }
+
+    // Headers that never end fail the check no later than the deadline would.
+    if (juce::String (row.name) == "HeadersTricklePastTheDeadline")
+    {
         EXPECT_LT (elapsedMs, Checker::requestDeadlineMs + 3000.0);
     }
 
