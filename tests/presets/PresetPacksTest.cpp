@@ -122,7 +122,6 @@ TEST_F (PresetPacks, PackNames)
         { "Plain.qmpack", "<QUILLMERE_PACK name=\"???\"/>", "", noUsableName },
         { "Plain.qmpack", "<QUILLMERE_PACK name=\"CON\"/>", "", noUsableName },
         { ". . ..qmpack", {}, "", noUsableName },
-        { "???.qmpack", {}, "", noUsableName },
         { "Two.Dots.qmpack", {}, "Two.Dots", {} },
     };
 
@@ -303,6 +302,18 @@ TEST_F (PresetPacks, EntriesWhoseDataDoesNotMatchTheirSizeAreSkipped)
     const auto result = install (writePack ("Damaged.qmpack", archive));
     EXPECT_EQ (result.count, 1);
     EXPECT_TRUE (presets().getChildFile ("Packs/Damaged/Bass/Second.qmpreset").existsAsFile());
+}
+
+// A pack file named by characters that a folder name cannot hold only.
+TEST_F (PresetPacks, PackFileNamedByIllegalCharactersOnly)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows allows no question mark in a file name, so no such pack file can exist there";
+#endif
+    const auto result = install (writePack ("???.qmpack", { { "Bass/Deep.qmpreset", preset ("Deep") } }));
+    EXPECT_EQ (result.packName, "");
+    EXPECT_EQ (result.error, noUsableName);
+    EXPECT_EQ (result.count, 0);
 }
 
 TEST_F (PresetPacks, LinksAreNeverFollowedOrMade)

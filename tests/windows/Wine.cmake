@@ -22,7 +22,8 @@ set_tests_properties(WinePrefix PROPERTIES
     FIXTURES_SETUP QuillmereWine
     ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
 
-add_test(NAME WineStopped COMMAND "${QUILLMERE_WINESERVER}" --wait)
+add_test(NAME WineStopped
+    COMMAND "${CMAKE_CURRENT_LIST_DIR}/wine-stopped" "${QUILLMERE_WINESERVER}" "${QUILLMERE_WINE_FOLDER}")
 set_tests_properties(WineStopped PROPERTIES
     FIXTURES_CLEANUP QuillmereWine
     ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
@@ -33,4 +34,23 @@ function(quillmere_add_wine_test name)
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED QuillmereWine
         ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
+endfunction()
+
+# quillmere_add_wine_gtest_program(<program> [shards]): a GoogleTest program run whole under Wine,
+# split by GoogleTest's own sharding into <shards> tests that CTest runs side by side.
+function(quillmere_add_wine_gtest_program program)
+    set(shards 1)
+    if(ARGC GREATER 1)
+        set(shards ${ARGV1})
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        set(name ${program})
+        if(shards GREATER 1)
+            set(name ${program}.${index})
+        endif()
+        quillmere_add_wine_test(${name} "${QUILLMERE_WINE}" $<TARGET_FILE:${program}>)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+            "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
