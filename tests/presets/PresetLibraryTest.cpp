@@ -410,3 +410,29 @@ TEST_F (PresetLibraryTest, WritesLandBelowTheUsersApplicationDataFolder)
     if (! existed)
         folder.deleteRecursively();
 }
+
+// The list takes an extension in capitals. Where the system compares file names without regard to
+// letter case (Windows), a save under a listed name in other letters writes over that file and
+// selects it; elsewhere the two are different files.
+TEST_F (PresetLibraryTest, NamesDifferingOnlyInLetterCaseAsTheSystemComparesThem)
+{
+    const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+    const auto bass = presets().getChildFile ("Bass");
+    test::writePreset (bass, "Deep Sub.qmpreset", "Deep Sub");
+    const auto capitals = test::writePreset (bass, "Loud.QMPRESET", "Loud");
+    library->refreshPresetList ({});
+    EXPECT_TRUE (indexOf (capitals).has_value());
+
+    setOutput (-9.0f);
+    ASSERT_EQ (messageOf (library->writePresetFile ("deep sub", "Bass", {})), "");
+    const auto saved = library->getCurrentPresetFile();
+    EXPECT_EQ (saved, bass.getChildFile ("deep sub.qmpreset"));
+    ASSERT_TRUE (indexOf (saved).has_value());
+    EXPECT_EQ (library->getSelectedItemId(), (int) *indexOf (saved) + 2);
+    EXPECT_EQ (bass.getChildFile ("Deep Sub.qmpreset") == saved, ! caseSensitive);
+    EXPECT_EQ (bass.findChildFiles (juce::File::findFiles, false, "*").size(), caseSensitive ? 3 : 2);
+
+    const auto xml = readXmlFile (bass.getChildFile ("Deep Sub.qmpreset"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("name"), caseSensitive ? "Deep Sub" : "deep sub");
+}

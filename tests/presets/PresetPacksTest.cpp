@@ -354,6 +354,20 @@ TEST_F (PresetPacks, DuplicateEntriesAreOnePreset)
                preset ("Third").removeCharacters ("\r"));
 }
 
+// Entries whose names differ only in letter case are one file where the system compares names
+// without regard to case (Windows), and are counted as the system sees them.
+TEST_F (PresetPacks, EntriesDifferingOnlyInLetterCaseAreCountedAsTheSystemSeesThem)
+{
+    const auto result = install (writePack ("Case.qmpack", { { "Bass/Deep.qmpreset", preset ("First") },
+                                                             { "Bass/DEEP.qmpreset", preset ("Second") } }));
+    const auto bass = presets().getChildFile ("Packs/Case/Bass");
+    const auto files = bass.findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_EQ (result.count, files.size());
+    EXPECT_EQ (files.size(), juce::File::areFileNamesCaseSensitive() ? 2 : 1);
+    EXPECT_EQ (bass.getChildFile ("Deep.qmpreset").loadFileAsString(),
+               preset (juce::File::areFileNamesCaseSensitive() ? "First" : "Second").removeCharacters ("\r"));
+}
+
 TEST_F (PresetPacks, ASecondInstallOverwritesAndKeepsTheRest)
 {
     install (writePack ("Again.qmpack", { { "Bass/Deep.qmpreset", preset ("Old") }, { "Keys/Only Old.qmpreset", preset ("Only Old") } }));
