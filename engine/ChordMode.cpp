@@ -19,12 +19,7 @@ bool clearsChannel (const juce::MidiMessageMetadata& event)
 
 juce::uint16 QuillmereSynthAudioProcessor::getChordMask() const noexcept
 {
-    constexpr int majorType = 1;
-
-    if (chordTypeParameter == nullptr)
-        return chordMaskForType (majorType);
-
-    const auto type = quillmere::readChoice (chordTypeParameter, chordTypeNames.size(), majorType);
+    const auto type = quillmere::readChoice (chordTypeParameter, chordTypeNames.size());
 
     if (type != 0)
         return chordMaskForType (type);
@@ -32,7 +27,7 @@ juce::uint16 QuillmereSynthAudioProcessor::getChordMask() const noexcept
     juce::uint16 mask = 1;
 
     for (size_t i = 0; i < chordNoteParameters.size(); ++i)
-        if (quillmere::readBool (chordNoteParameters[i], false))
+        if (quillmere::readBool (chordNoteParameters[i]))
             mask = (juce::uint16) (mask | (1u << (i + 1)));
 
     return mask;
@@ -82,7 +77,7 @@ bool QuillmereSynthAudioProcessor::releaseChordKey (int channel, int key, juce::
 
 void QuillmereSynthAudioProcessor::processChordMode (juce::MidiBuffer& midiMessages)
 {
-    const auto blockMask = quillmere::readBool (chordEnabledParameter, false) ? getChordMask() : juce::uint16 { 1 };
+    const auto blockMask = quillmere::readBool (chordEnabledParameter) ? getChordMask() : juce::uint16 { 1 };
 
     chordScratchBuffer.clear();
     chordScratchBuffer.ensureSize (chordScratchCapacity);

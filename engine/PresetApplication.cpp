@@ -1,9 +1,9 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
-#include "engine/StateProperties.h"
-#include "presets/FactoryPresets.h"
-#include "presets/PresetFiles.h"
-#include "presets/SafeXml.h"
+#include "formats/EmbeddedPresets.h"
+#include "formats/PresetFormat.h"
+#include "formats/SafeXml.h"
+#include "formats/StateProperties.h"
 
 namespace props = quillmere::stateProperties;
 

@@ -82,7 +82,7 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     processEffectChain (buffer);
 
-    const auto outputDb = quillmere::readFloat (masterOutputParameter, 0.0f);
+    const auto outputDb = quillmere::readFloat (masterOutputParameter);
     masterGain.setTargetValue (outputDb > silenceBelowDb ? std::pow (10.0f, outputDb * 0.05f) : 0.0f);
 
     const auto numChannels = buffer.getNumChannels();

@@ -22,9 +22,9 @@ QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
 
 QuillmereSynthAudioProcessor::~QuillmereSynthAudioProcessor() = default;
 
-QuillmereSynthAudioProcessor::RawParameter QuillmereSynthAudioProcessor::raw (const juce::String& id) const
+QuillmereSynthAudioProcessor::RawParameter QuillmereSynthAudioProcessor::raw (const juce::String& id)
 {
-    return parameters.getRawParameterValue (id);
+    return parameterBinding.bind (id);
 }
 
 void QuillmereSynthAudioProcessor::bindParameters()

@@ -4,7 +4,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/ParameterReading.h"
+#include "engine/ParameterBinding.h"
 #include "engine/ScopeRingBuffer.h"
 #include "engine/effects/DelayEffect.h"
 #include "engine/effects/DriveEffect.h"
@@ -66,6 +66,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
 
+    // Every parameter id the engine reads, bound once at construction, and any that were missing.
+    const quillmere::ParameterBinding& getParameterBinding() const noexcept { return parameterBinding; }
+
     // Display taps and requests shared with the editor without locks. The exchanges and the peak's
     // compare-and-swap are sequentially consistent; every other access is a relaxed load or store.
     std::atomic<int> pendingPitchWheel { -1 }; // 0..16383, -1 = nothing pending
@@ -113,10 +116,11 @@ public:
     static constexpr size_t eqSlot = 6;
 
 private:
+    quillmere::ParameterBinding parameterBinding { parameters };
     juce::File currentPresetFile;
 
-    RawParameter chordEnabledParameter = nullptr;
-    RawParameter chordTypeParameter = nullptr;
+    RawParameter chordEnabledParameter {};
+    RawParameter chordTypeParameter {};
     std::array<RawParameter, 11> chordNoteParameters {};
 
     // Chain order: reverb, delay, chorus, flanger, phaser, drive.
@@ -124,32 +128,32 @@ private:
 
     struct EffectSettingParameters
     {
-        RawParameter reverbType = nullptr, reverbSize = nullptr, reverbDecay = nullptr, reverbMix = nullptr;
-        RawParameter delayTime = nullptr, delayFeedback = nullptr, delayMix = nullptr, delayPingPong = nullptr;
-        RawParameter chorusRate = nullptr, chorusAmount = nullptr, chorusMix = nullptr;
-        RawParameter flangerRate = nullptr, flangerDepth = nullptr, flangerFeedback = nullptr, flangerMix = nullptr;
-        RawParameter phaserRate = nullptr, phaserDepth = nullptr, phaserFeedback = nullptr, phaserMix = nullptr;
-        RawParameter driveAmount = nullptr, driveTone = nullptr, driveMix = nullptr, driveType = nullptr;
+        RawParameter reverbType {}, reverbSize {}, reverbDecay {}, reverbMix {};
+        RawParameter delayTime {}, delayFeedback {}, delayMix {}, delayPingPong {};
+        RawParameter chorusRate {}, chorusAmount {}, chorusMix {};
+        RawParameter flangerRate {}, flangerDepth {}, flangerFeedback {}, flangerMix {};
+        RawParameter phaserRate {}, phaserDepth {}, phaserFeedback {}, phaserMix {};
+        RawParameter driveAmount {}, driveTone {}, driveMix {}, driveType {};
     };
     EffectSettingParameters effectSettingParameters;
 
-    RawParameter masterOutputParameter = nullptr;
-    RawParameter masterEqEnabledParameter = nullptr;
+    RawParameter masterOutputParameter {};
+    RawParameter masterEqEnabledParameter {};
 
     struct EqParameters
     {
-        RawParameter hpFreq = nullptr, lowFreq = nullptr, highFreq = nullptr, lpFreq = nullptr;
-        RawParameter lowGain = nullptr, highGain = nullptr;
+        RawParameter hpFreq {}, lowFreq {}, highFreq {}, lpFreq {};
+        RawParameter lowGain {}, highGain {};
     };
     EqParameters eqParameters;
 
-    RawParameter sequencerEnabledParameter = nullptr;
-    RawParameter sequencerLengthParameter = nullptr;
-    RawParameter sequencerDirectionParameter = nullptr;
-    RawParameter sequencerRateParameter = nullptr;
-    RawParameter sequencerSwingParameter = nullptr;
-    RawParameter sequencerRootParameter = nullptr;
-    RawParameter sequencerScaleParameter = nullptr;
+    RawParameter sequencerEnabledParameter {};
+    RawParameter sequencerLengthParameter {};
+    RawParameter sequencerDirectionParameter {};
+    RawParameter sequencerRateParameter {};
+    RawParameter sequencerSwingParameter {};
+    RawParameter sequencerRootParameter {};
+    RawParameter sequencerScaleParameter {};
     std::array<RawParameter, 16> stepEnabledParameters {};
     std::array<RawParameter, 16> stepPitchParameters {};
     std::array<RawParameter, 16> stepOctaveParameters {};
@@ -204,7 +208,7 @@ private:
     EqSmoothing eqSmoothing;
     double currentSampleRate = 44100.0;
 
-    RawParameter raw (const juce::String& id) const;
+    RawParameter raw (const juce::String& id);
     void bindParameters();
     void addVoices();
 

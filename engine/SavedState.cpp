@@ -1,7 +1,8 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
-#include "engine/StateProperties.h"
-#include "presets/SafeXml.h"
+#include "engine/LegacyParameters.h"
+#include "formats/StateFormat.h"
+#include "formats/StateProperties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@ namespace props = quillmere::stateProperties;
 
 namespace
 {
-// The framework's binary XML block: magic, little-endian text length, the text, one zero byte.
-constexpr juce::uint32 stateBlockMagic = 0x21324356;
-constexpr int stateBlockHeaderSize = 8;
-
 // Older states kept the filter under these ids, first per oscillator, before that globally.
 constexpr const char* legacyCutoffId = "cutoff";
 constexpr const char* legacyResonanceId = "filter_resonance";
@@ -35,43 +32,7 @@ constexpr int legacyModeDefault = 2;
 constexpr const char* lfo1TargetId = "lfo1_target";
 constexpr const char* lfo1DepthId = "lfo1_depth";
 
-struct LegacyLfoAmount
-{
-    const char* id;
-    int target;
-};
-
-// Checked in this order; the first amount that is not negligible becomes LFO 1's destination.
-constexpr LegacyLfoAmount legacyLfoAmounts[] = {
-    { "lfo_master_filter", 1 }, // Filter Cutoff
-    { "lfo_osc1_tune", 4 },     // OSC 1 Detune
-    { "lfo_osc2_tune", 5 },
-    { "lfo_osc3_tune", 6 },
-    { "lfo_osc4_tune", 7 },
-};
-
 constexpr float negligibleLfoAmount = 0.0001f;
-
-// The element of a state block, or null when the block is not one or its text is refused. A length
-// larger than the data is cut to the data.
-std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int size)
-{
-    if (data == nullptr || size <= stateBlockHeaderSize)
-        return nullptr;
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != stateBlockMagic)
-        return nullptr;
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-
-    if (length <= 0)
-        return nullptr;
-
-    return quillmere::parseXmlBytes (bytes + stateBlockHeaderSize,
-                                     (size_t) std::min (length, size - stateBlockHeaderSize));
-}
 
 juce::ValueTree childWithId (const juce::ValueTree& tree, const char* id)
 {
@@ -106,7 +67,7 @@ void QuillmereSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void QuillmereSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = parseStateBlock (data, sizeInBytes);
+    const auto xml = quillmere::readStateBlock (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
@@ -176,7 +137,7 @@ void QuillmereSynthAudioProcessor::migrateLfoTargets (juce::ValueTree& tree, boo
     int target = 0;
     float depth = 0.0f;
 
-    for (const auto& amount : legacyLfoAmounts)
+    for (const auto& amount : quillmere::legacyLfoAmounts)
     {
         const auto a = (float) storedValue (tree, amount.id, 0);
 

@@ -2,6 +2,7 @@
 set(QUILLMERE_ENGINE_SOURCES
     engine/ChordMode.cpp
     engine/ChordTypes.cpp
+    engine/ParameterBinding.cpp
     engine/ParameterLayout.cpp
     engine/ParameterTexts.cpp
     engine/PresetApplication.cpp

@@ -64,7 +64,7 @@ void addStepNoteOff (juce::MidiBuffer& buffer, int note, int samplePosition)
 bool QuillmereSynthAudioProcessor::isLegatoPlayMode() const noexcept
 {
     // Play mode "Legato" (2), read as the synthesiser reads it; a missing parameter is "Poly".
-    return quillmere::readFloat (synth.playModeParameter, 0.0f) > 1.5f;
+    return quillmere::readFloat (synth.playModeParameter) > 1.5f;
 }
 
 void QuillmereSynthAudioProcessor::releaseDueStepNote (juce::MidiBuffer& midiMessages, double position,
@@ -99,7 +99,7 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
     using namespace quillmere;
 
     // The sequencer switch alone counts as on from exactly 0.5.
-    if (sequencerEnabledParameter == nullptr || sequencerEnabledParameter->load (std::memory_order_relaxed) < 0.5f)
+    if (! readBoolFromHalf (sequencerEnabledParameter))
     {
         stopStepNote (midiMessages);
         return;
@@ -127,9 +127,9 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
 
     const auto hostBpm = position->getBpm();
     const auto bpm = hostBpm.hasValue() && ! std::isnan (*hostBpm) ? juce::jlimit (20.0, 400.0, *hostBpm) : 120.0;
-    const auto rate = readChoice (sequencerRateParameter, numRates, 1);
+    const auto rate = readChoice (sequencerRateParameter, numRates);
     const auto stepLength = beatsPerStep[rate];
-    const auto swing = juce::jlimit (0.0, 1.0, (double) readFloat (sequencerSwingParameter, 0.0f) / 100.0);
+    const auto swing = juce::jlimit (0.0, 1.0, (double) readFloat (sequencerSwingParameter) / 100.0);
     const auto quarterNotesPerSample = bpm / (60.0 * currentSampleRate);
     const auto blockStart = *ppq;
     const auto blockEnd = blockStart + numSamples * quarterNotesPerSample;
@@ -157,10 +157,10 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
         stepCounterRate = rate;
     }
 
-    const auto length = readChoice (sequencerLengthParameter, 16, 15) + 1;
-    const auto direction = readChoice (sequencerDirectionParameter, 4, forwardDirection);
-    const auto root = readChoice (sequencerRootParameter, 12, 0);
-    const auto& scale = scaleIntervals[readChoice (sequencerScaleParameter, numScales, 1)];
+    const auto length = readChoice (sequencerLengthParameter, 16) + 1;
+    const auto direction = readChoice (sequencerDirectionParameter, 4);
+    const auto root = readChoice (sequencerRootParameter, 12);
+    const auto& scale = scaleIntervals[readChoice (sequencerScaleParameter, numScales)];
 
     const auto first = stepCounterValid ? stepCounter + 1
                                         : (juce::int64) std::ceil (blockStart / stepLength - gridTolerance);
@@ -213,14 +213,14 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
 
         const auto s = (size_t) step;
 
-        if (readBool (stepEnabledParameters[s], true))
+        if (readBool (stepEnabledParameters[s]))
         {
-            const auto degree = readChoice (stepPitchParameters[s], 12, 0);
-            const auto octave = readChoice (stepOctaveParameters[s], 5, 2);
+            const auto degree = readChoice (stepPitchParameters[s], 12);
+            const auto octave = readChoice (stepOctaveParameters[s], 5);
             const auto note = juce::jlimit (0, 127, root + scale.offsets[degree % scale.degrees]
                                                         + 12 * (degree / scale.degrees) + 12 * (octave + 3));
-            const auto velocity = readInt (stepVelocityParameters[s], 1, 127, 100);
-            const auto gate = juce::jlimit (0.05, 1.0, (double) readFloat (stepGateParameters[s], 100.0f) / 100.0);
+            const auto velocity = readInt (stepVelocityParameters[s], 1, 127);
+            const auto gate = juce::jlimit (0.05, 1.0, (double) readFloat (stepGateParameters[s]) / 100.0);
 
             if (legatoTie && heldStepNote == note)
                 addStepNoteOff (midiMessages, heldStepNote, sample);

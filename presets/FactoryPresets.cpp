@@ -1,10 +1,8 @@
 #include "presets/FactoryPresets.h"
 
 #include "presets/PresetFiles.h"
-#include "presets/SafeWrite.h"
-#include "presets/SafeXml.h"
-
-#include <BinaryData.h>
+#include "formats/SafeWrite.h"
+#include "formats/SafeXml.h"
 
 namespace quillmere
 {
@@ -47,25 +45,6 @@ void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset)
     replaceFileWithTextSafely (target, text, LineEnds::lf);
 }
 } // namespace
-
-std::vector<EmbeddedPreset> getEmbeddedFactoryPresets()
-{
-    std::vector<EmbeddedPreset> presets;
-
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        const juce::String fileName (BinaryData::originalFilenames[i]);
-
-        if (! hasPresetExtension (fileName))
-            continue;
-
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-        presets.push_back ({ fileName, data, data != nullptr && size > 0 ? (size_t) size : 0 });
-    }
-
-    return presets;
-}
 
 juce::File getFactoryMarkerFile (const juce::File& presetsFolder)
 {

@@ -1,22 +1,14 @@
 #pragma once
 
+#include "formats/EmbeddedPresets.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
 
-// The factory presets compiled into the program, and their one-time install as ordinary files.
+// The one-time install of the factory presets compiled into the program as ordinary files.
 namespace quillmere
 {
-struct EmbeddedPreset
-{
-    juce::String fileName; // such as "Acid Bass.qmpreset"
-    const void* data = nullptr;
-    size_t size = 0;
-};
-
-// The program's embedded preset texts, in the order of the generated resource list.
-std::vector<EmbeddedPreset> getEmbeddedFactoryPresets();
-
 // The marker inside the Presets folder that records the install of this factory set.
 juce::File getFactoryMarkerFile (const juce::File& presetsFolder);
 

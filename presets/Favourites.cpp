@@ -1,8 +1,8 @@
 #include "presets/Favourites.h"
 
 #include "presets/PresetList.h"
-#include "presets/SafeWrite.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeWrite.h"
+#include "formats/SafeXml.h"
 
 namespace quillmere
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/PresetFormat.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -33,14 +35,4 @@ juce::File getChildFileSafely (const juce::File& folder, const juce::String& leg
 // an empty File when the name cannot be a file name.
 juce::File getPresetFileFor (const juce::File& folder, const juce::String& presetName);
 
-// Root "QUILLMERE_PRESET" and a "PARAMETERS" child, both without regard to letter case.
-bool isPresetRoot (const juce::XmlElement& root);
-const juce::XmlElement* findParametersChild (const juce::XmlElement& root);
-
-// The trimmed "name" attribute of a preset root.
-juce::String getPresetNameOf (const juce::XmlElement& root);
-
-// Matches a file name ending in ".qmpreset" or ".qmpack" without regard to letter case.
-bool hasPresetExtension (const juce::String& fileName);
-bool hasPackExtension (const juce::String& fileName);
 } // namespace quillmere

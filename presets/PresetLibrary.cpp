@@ -4,8 +4,8 @@
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetPacks.h"
-#include "presets/SafeWrite.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeWrite.h"
+#include "formats/SafeXml.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "presets/PresetList.h"
 
 #include "presets/PresetFiles.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "platform/UserFolders.h"
 #include "presets/PresetFiles.h"
-#include "presets/SafeWrite.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeWrite.h"
+#include "formats/SafeXml.h"
 
 #include <cstring>
 

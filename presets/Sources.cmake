@@ -1,5 +1,5 @@
-# The preset library and user data: presets, packs, favourites, settings and their readers; the
-# hardened XML reader and the safe writer that every outside text and every write go through.
+# The preset library and user data: presets, packs, favourites, settings and the panel's preset
+# operations.
 set(QUILLMERE_PRESETS_SOURCES
     presets/FactoryPresets.cpp
     presets/Favourites.cpp
@@ -7,6 +7,4 @@ set(QUILLMERE_PRESETS_SOURCES
     presets/PresetLibrary.cpp
     presets/PresetList.cpp
     presets/PresetPacks.cpp
-    presets/SafeWrite.cpp
-    presets/SafeXml.cpp
     presets/UserData.cpp)

@@ -1,8 +1,8 @@
 #include "presets/UserData.h"
 
 #include "platform/UserFolders.h"
-#include "presets/SafeWrite.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeWrite.h"
+#include "formats/SafeXml.h"
 
 namespace quillmere
 {

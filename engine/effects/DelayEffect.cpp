@@ -36,13 +36,13 @@ double hostTempo (juce::AudioPlayHead* playHead)
 void QuillmereSynthAudioProcessor::processDelay (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
-    const auto division = (DelayDivision) quillmere::readChoice (fx.delayTime, 9, 2);
+    const auto division = (DelayDivision) quillmere::readChoice (fx.delayTime, 9);
     const auto wanted = quillmere::delayTimeInSamples (division, hostTempo (getPlayHead()), currentSampleRate);
-    const auto feedback = juce::jlimit (0.0f, 0.95f, quillmere::readFloat (fx.delayFeedback, 0.35f));
-    const auto mix = juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.delayMix, 0.25f));
+    const auto feedback = juce::jlimit (0.0f, 0.95f, quillmere::readFloat (fx.delayFeedback));
+    const auto mix = juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.delayMix));
     const auto channels = juce::jmin (buffer.getNumChannels(), 2);
     const auto pingPong = channels < 2 ? 0.0f
-                                       : juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.delayPingPong, 0.0f));
+                                       : juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.delayPingPong));
 
     auto& d = delayState;
 

@@ -82,10 +82,10 @@ void QuillmereSynthAudioProcessor::processDrive (juce::AudioBuffer<float>& buffe
 {
     const auto& fx = effectSettingParameters;
     const auto settings = quillmere::makeDriveSettings (
-        juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.driveAmount, 0.4f)),
-        quillmere::readFloat (fx.driveTone, 8000.0f),
-        juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.driveMix, 1.0f)),
-        (DriveType) quillmere::readChoice (fx.driveType, 4, 0),
+        juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.driveAmount)),
+        quillmere::readFloat (fx.driveTone),
+        juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.driveMix)),
+        (DriveType) quillmere::readChoice (fx.driveType, 4),
         currentSampleRate);
 
     const auto channels = (size_t) juce::jmin (buffer.getNumChannels(), 2);

@@ -60,9 +60,9 @@ void QuillmereSynthAudioProcessor::processEffectChain (juce::AudioBuffer<float>&
     std::array<bool, numEffectSlots> enabled {};
 
     for (size_t i = 0; i < effectSwitchParameters.size(); ++i)
-        enabled[i] = quillmere::readBool (effectSwitchParameters[i], false);
+        enabled[i] = quillmere::readBool (effectSwitchParameters[i]);
 
-    enabled[eqSlot] = quillmere::readBool (masterEqEnabledParameter, true);
+    enabled[eqSlot] = quillmere::readBool (masterEqEnabledParameter);
 
     // An effect that is on when playback starts is at full level at once; one that is off does not
     // fade out.

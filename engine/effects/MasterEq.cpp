@@ -132,12 +132,12 @@ void QuillmereSynthAudioProcessor::processMasterEq (juce::AudioBuffer<float>& bu
         return;
 
     const auto& eq = eqParameters;
-    const auto targets = quillmere::makeEqTargets (quillmere::readFloat (eq.hpFreq, 20.0f),
-                                                   quillmere::readFloat (eq.lowFreq, 250.0f),
-                                                   quillmere::readFloat (eq.highFreq, 2500.0f),
-                                                   quillmere::readFloat (eq.lpFreq, 20000.0f),
-                                                   quillmere::readFloat (eq.lowGain, 0.0f),
-                                                   quillmere::readFloat (eq.highGain, 0.0f),
+    const auto targets = quillmere::makeEqTargets (quillmere::readFloat (eq.hpFreq),
+                                                   quillmere::readFloat (eq.lowFreq),
+                                                   quillmere::readFloat (eq.highFreq),
+                                                   quillmere::readFloat (eq.lpFreq),
+                                                   quillmere::readFloat (eq.lowGain),
+                                                   quillmere::readFloat (eq.highGain),
                                                    currentSampleRate);
     auto& smoothing = eqSmoothing;
 

@@ -26,11 +26,11 @@ void processInPieces (Block block, size_t pieceLength, Process&& process)
 void QuillmereSynthAudioProcessor::processChorus (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
-    chorus.setRate (juce::jlimit (0.1f, 5.0f, quillmere::readFloat (fx.chorusRate, 0.7f)));
-    chorus.setDepth (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.chorusAmount, 0.35f)));
+    chorus.setRate (juce::jlimit (0.1f, 5.0f, quillmere::readFloat (fx.chorusRate)));
+    chorus.setDepth (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.chorusAmount)));
     chorus.setCentreDelay (8.0f);
     chorus.setFeedback (0.0f);
-    chorus.setMix (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.chorusMix, 0.25f)));
+    chorus.setMix (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.chorusMix)));
 
     const auto runChorus = [this] (Block& piece)
     {
@@ -83,10 +83,10 @@ void QuillmereSynthAudioProcessor::processFlanger (juce::AudioBuffer<float>& buf
 {
     const auto& fx = effectSettingParameters;
     flanger.process (buffer,
-                     juce::jlimit (0.05f, 5.0f, quillmere::readFloat (fx.flangerRate, 0.3f)),
-                     juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.flangerDepth, 0.6f)),
-                     juce::jlimit (-0.95f, 0.95f, quillmere::readFloat (fx.flangerFeedback, 0.5f)),
-                     juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.flangerMix, 0.5f)));
+                     juce::jlimit (0.05f, 5.0f, quillmere::readFloat (fx.flangerRate)),
+                     juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.flangerDepth)),
+                     juce::jlimit (-0.95f, 0.95f, quillmere::readFloat (fx.flangerFeedback)),
+                     juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.flangerMix)));
 }
 
 void QuillmereSynthAudioProcessor::resetFlanger()
@@ -97,10 +97,10 @@ void QuillmereSynthAudioProcessor::resetFlanger()
 void QuillmereSynthAudioProcessor::processPhaser (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
-    phaser.setRate (juce::jlimit (0.05f, 5.0f, quillmere::readFloat (fx.phaserRate, 0.4f)));
-    phaser.setDepth (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.phaserDepth, 0.7f)));
-    phaser.setFeedback (juce::jlimit (-0.95f, 0.95f, quillmere::readFloat (fx.phaserFeedback, 0.5f)));
-    phaser.setMix (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.phaserMix, 0.5f)));
+    phaser.setRate (juce::jlimit (0.05f, 5.0f, quillmere::readFloat (fx.phaserRate)));
+    phaser.setDepth (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.phaserDepth)));
+    phaser.setFeedback (juce::jlimit (-0.95f, 0.95f, quillmere::readFloat (fx.phaserFeedback)));
+    phaser.setMix (juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.phaserMix)));
 
     if (buffer.getNumChannels() == 0)
         return;

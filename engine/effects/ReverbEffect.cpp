@@ -33,11 +33,11 @@ juce::Reverb::Parameters makeReverbParameters (ReverbType type, float size, floa
 void QuillmereSynthAudioProcessor::processReverb (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
-    const auto type = (ReverbType) quillmere::readChoice (fx.reverbType, 3, 0);
+    const auto type = (ReverbType) quillmere::readChoice (fx.reverbType, 3);
     reverb.setParameters (quillmere::makeReverbParameters (type,
-                                                           quillmere::readFloat (fx.reverbSize, 0.55f),
-                                                           quillmere::readFloat (fx.reverbDecay, 2.5f),
-                                                           quillmere::readFloat (fx.reverbMix, 0.25f)));
+                                                           quillmere::readFloat (fx.reverbSize),
+                                                           quillmere::readFloat (fx.reverbDecay),
+                                                           quillmere::readFloat (fx.reverbMix)));
 
     const auto n = buffer.getNumSamples();
 

@@ -4,7 +4,7 @@
 
 int QuillmereSynthesiser::getPlayMode() const noexcept
 {
-    return quillmere::readChoice (playModeParameter, 3, poly);
+    return quillmere::readChoice (playModeParameter, 3);
 }
 
 void QuillmereSynthesiser::noteOn (int midiChannel, int midiNoteNumber, float velocity)

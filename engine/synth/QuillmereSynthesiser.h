@@ -43,7 +43,7 @@ public:
     int getLastNoteNumber() const noexcept { return lastNoteNumber; }
 
     PerformanceState performanceState;
-    quillmere::RawParameter playModeParameter = nullptr;
+    quillmere::RawParameter playModeParameter {};
 
 protected:
     // The framework's choice of voice, made over fixed storage: its own version allocates on

@@ -91,38 +91,38 @@ void BasicVoice::prepareVoice (double sampleRate, int maximumBlockSize)
 
 void BasicVoice::applyEnvelopeParameters()
 {
-    filterEnvelope.setParameters (readFloat (filterRefs.attack, 0.0f), readFloat (filterRefs.decay, 0.0f),
-                                  readFloat (filterRefs.sustain, 0.0f), readFloat (filterRefs.release, 0.0f),
-                                  readBool (filterRefs.envAnalog, false));
-    ampEnvelope.setParameters (readFloat (ampRefs.attack, 0.0f), readFloat (ampRefs.decay, 0.0f),
-                               readFloat (ampRefs.sustain, 0.0f), readFloat (ampRefs.release, 0.0f),
-                               readBool (ampRefs.envAnalog, false));
+    filterEnvelope.setParameters (readFloat (filterRefs.attack), readFloat (filterRefs.decay),
+                                  readFloat (filterRefs.sustain), readFloat (filterRefs.release),
+                                  readBool (filterRefs.envAnalog));
+    ampEnvelope.setParameters (readFloat (ampRefs.attack), readFloat (ampRefs.decay),
+                               readFloat (ampRefs.sustain), readFloat (ampRefs.release),
+                               readBool (ampRefs.envAnalog));
 }
 
 VoiceFilter::Controls BasicVoice::applyFilterAndLfoParameters()
 {
     VoiceFilter::Controls c;
-    c.enabled = readBool (filterRefs.enabled, false);
-    c.mode = readChoice (filterRefs.mode, numFilterModes, 0);
-    c.character = readChoice (filterRefs.character, numFilterCharacters, 0);
-    c.cutoff = readFloat (filterRefs.cutoff, 20000.0f);
-    c.resonance = readFloat (filterRefs.resonance, 0.707f);
-    c.envelopeAmount = readFloat (filterRefs.envAmount, 0.0f);
-    c.drive = readFloat (filterRefs.drive, 0.0f);
-    c.keyTrack = readFloat (filterRefs.keytrack, 0.0f);
-    c.velocityAmount = readFloat (filterRefs.velocity, 0.0f);
+    c.enabled = readBool (filterRefs.enabled);
+    c.mode = readChoice (filterRefs.mode, numFilterModes);
+    c.character = readChoice (filterRefs.character, numFilterCharacters);
+    c.cutoff = readFloat (filterRefs.cutoff);
+    c.resonance = readFloat (filterRefs.resonance);
+    c.envelopeAmount = readFloat (filterRefs.envAmount);
+    c.drive = readFloat (filterRefs.drive);
+    c.keyTrack = readFloat (filterRefs.keytrack);
+    c.velocityAmount = readFloat (filterRefs.velocity);
     filter.setControls (c, currentNote, velocity);
 
     for (size_t k = 0; k < lfoRefs.lfos.size(); ++k)
     {
         const auto& refs = lfoRefs.lfos[k];
-        lfos.setLfo ((int) k, readBool (refs.enabled, false), readChoice (refs.wave, numLfoWaveforms, 0),
-                     readFloat (refs.rate, 1.0f), readChoice (refs.target, numLfoDestinations, 0),
-                     readFloat (refs.depth, 0.0f));
+        lfos.setLfo ((int) k, readBool (refs.enabled), readChoice (refs.wave, numLfoWaveforms),
+                     readFloat (refs.rate), readChoice (refs.target, numLfoDestinations),
+                     readFloat (refs.depth));
     }
 
-    lfos.setModWheel (readChoice (performanceRefs.modWheelTarget, numModWheelDestinations, 1),
-                      readFloat (performanceRefs.modWheelAmount, 50.0f));
+    lfos.setModWheel (readChoice (performanceRefs.modWheelTarget, numModWheelDestinations),
+                      readFloat (performanceRefs.modWheelAmount));
     return c;
 }
 
@@ -137,7 +137,7 @@ void BasicVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
     const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
     const auto legato = performance.legatoTransition && noteActive;
     const auto source = legato ? (double) currentNote + glideOffset * 12.0 : (double) performance.glideFromNote;
-    const auto glideSeconds = (double) std::clamp (readFloat (performanceRefs.glideTime, 0.0f), 0.0f, 5000.0f) / 1000.0;
+    const auto glideSeconds = (double) std::clamp (readFloat (performanceRefs.glideTime), 0.0f, 5000.0f) / 1000.0;
     const auto sampleRate = getSampleRate();
 
     glideOffset = performance.hasGlideSource && glideSeconds > 0.0 && source >= 0.0
@@ -260,23 +260,23 @@ void BasicVoice::readOscillatorSetup (OscillatorBank::Setup& setup) const
     {
         const auto& refs = oscillatorRefs.oscillators[n];
         auto& o = setup.oscillators[n];
-        o.enabled = readBool (refs.enabled, false);
-        o.waveform = readChoice (refs.wave, 4, 0);
-        o.octave = readInt (refs.octave, -3, 3, 0);
-        o.semitone = readInt (refs.semitone, -12, 12, 0);
-        o.detuneCents = readFloat (refs.detune, 0.0f);
-        o.volumeDb = readFloat (refs.volume, 0.0f);
-        o.pan = std::clamp (readFloat (refs.pan, 0.0f) / 100.0f, -1.0f, 1.0f);
-        o.fmAmount = std::clamp (readFloat (refs.fm, 0.0f) / 100.0f, 0.0f, 1.0f);
-        o.unisonAmount = std::clamp (readFloat (refs.unison, 0.0f) / 100.0f, 0.0f, 1.0f);
+        o.enabled = readBool (refs.enabled);
+        o.waveform = readChoice (refs.wave, 4);
+        o.octave = readInt (refs.octave, -3, 3);
+        o.semitone = readInt (refs.semitone, -12, 12);
+        o.detuneCents = readFloat (refs.detune);
+        o.volumeDb = readFloat (refs.volume);
+        o.pan = std::clamp (readFloat (refs.pan) / 100.0f, -1.0f, 1.0f);
+        o.fmAmount = std::clamp (readFloat (refs.fm) / 100.0f, 0.0f, 1.0f);
+        o.unisonAmount = std::clamp (readFloat (refs.unison) / 100.0f, 0.0f, 1.0f);
     }
 
     auto& u = setup.unison;
-    u.enabled = readBool (unisonRefs.enabled, false);
-    u.voicesIndex = readChoice (unisonRefs.voices, 4, 1);
-    u.detuneCents = readFloat (unisonRefs.detune, 12.0f);
-    u.spread = readFloat (unisonRefs.spread, 0.65f);
-    u.mix = readFloat (unisonRefs.mix, 1.0f);
+    u.enabled = readBool (unisonRefs.enabled);
+    u.voicesIndex = readChoice (unisonRefs.voices, 4);
+    u.detuneCents = readFloat (unisonRefs.detune);
+    u.spread = readFloat (unisonRefs.spread);
+    u.mix = readFloat (unisonRefs.mix);
 }
 
 int BasicVoice::computeConfigSignature (const OscillatorBank::Setup& setup, const VoiceFilter::Controls& filterControls)
@@ -308,7 +308,7 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
     // 1. The snapshot of this call.
     applyEnvelopeParameters();
 
-    const auto bendRange = std::clamp (readFloat (performanceRefs.pitchBendRange, 2.0f), 0.0f, 24.0f);
+    const auto bendRange = std::clamp (readFloat (performanceRefs.pitchBendRange), 0.0f, 24.0f);
 
     OscillatorBank::Setup setup;
     readOscillatorSetup (setup);
@@ -319,8 +319,8 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
     setup.stereo = outputBuffer.getNumChannels() >= 2;
     oscillators.configure (setup);
 
-    const auto driftOn = readBool (driftRefs.enabled, false);
-    const auto driftDepth = (double) std::clamp (readFloat (driftRefs.amount, 35.0f) / 100.0f, 0.0f, 1.0f)
+    const auto driftOn = readBool (driftRefs.enabled);
+    const auto driftDepth = (double) std::clamp (readFloat (driftRefs.amount) / 100.0f, 0.0f, 1.0f)
                             * driftMaximumCents / 1200.0;
 
     const auto filterControls = applyFilterAndLfoParameters();

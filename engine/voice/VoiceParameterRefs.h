@@ -5,14 +5,14 @@
 #include <array>
 
 // The raw parameter values one voice reads, gathered once by the processor and copied into every
-// voice. Any pointer may be null: the voice then reads its fixed fallback.
+// voice. A voice built without them reads every parameter as its default.
 struct OscillatorParameterRefs
 {
     struct Oscillator
     {
-        quillmere::RawParameter enabled = nullptr, wave = nullptr, octave = nullptr, semitone = nullptr,
-                                detune = nullptr, volume = nullptr, pan = nullptr, fm = nullptr,
-                                unison = nullptr;
+        quillmere::RawParameter enabled {}, wave {}, octave {}, semitone {},
+                                detune {}, volume {}, pan {}, fm {},
+                                unison {};
     };
 
     std::array<Oscillator, 4> oscillators {};
@@ -20,14 +20,14 @@ struct OscillatorParameterRefs
 
 struct UnisonParameterRefs
 {
-    quillmere::RawParameter enabled = nullptr, voices = nullptr, detune = nullptr, spread = nullptr, mix = nullptr;
+    quillmere::RawParameter enabled {}, voices {}, detune {}, spread {}, mix {};
 };
 
 struct LfoParameterRefs
 {
     struct Lfo
     {
-        quillmere::RawParameter enabled = nullptr, wave = nullptr, rate = nullptr, target = nullptr, depth = nullptr;
+        quillmere::RawParameter enabled {}, wave {}, rate {}, target {}, depth {};
     };
 
     std::array<Lfo, 3> lfos {};
@@ -35,25 +35,25 @@ struct LfoParameterRefs
 
 struct FilterParameterRefs
 {
-    quillmere::RawParameter enabled = nullptr, cutoff = nullptr, resonance = nullptr, mode = nullptr,
-                            attack = nullptr, decay = nullptr, sustain = nullptr, release = nullptr,
-                            envAmount = nullptr, drive = nullptr, character = nullptr, envAnalog = nullptr,
-                            keytrack = nullptr, velocity = nullptr;
+    quillmere::RawParameter enabled {}, cutoff {}, resonance {}, mode {},
+                            attack {}, decay {}, sustain {}, release {},
+                            envAmount {}, drive {}, character {}, envAnalog {},
+                            keytrack {}, velocity {};
 };
 
 struct AmpEnvelopeParameterRefs
 {
-    quillmere::RawParameter attack = nullptr, decay = nullptr, sustain = nullptr, release = nullptr,
-                            envAnalog = nullptr;
+    quillmere::RawParameter attack {}, decay {}, sustain {}, release {},
+                            envAnalog {};
 };
 
 struct PerformanceParameterRefs
 {
-    quillmere::RawParameter pitchBendRange = nullptr, modWheelTarget = nullptr, modWheelAmount = nullptr,
-                            glideTime = nullptr;
+    quillmere::RawParameter pitchBendRange {}, modWheelTarget {}, modWheelAmount {},
+                            glideTime {};
 };
 
 struct DriftParameterRefs
 {
-    quillmere::RawParameter enabled = nullptr, amount = nullptr;
+    quillmere::RawParameter enabled {}, amount {};
 };

@@ -1,6 +1,6 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
-#include "presets/FactoryPresets.h"
-#include "presets/SafeXml.h"
+#include "formats/EmbeddedPresets.h"
+#include "formats/SafeXml.h"
 #include "tests/support/RunningPlayHead.h"
 
 #include <gtest/gtest.h>

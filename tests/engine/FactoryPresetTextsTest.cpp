@@ -1,5 +1,5 @@
-#include "engine/StateProperties.h"
-#include "presets/SafeXml.h"
+#include "formats/StateProperties.h"
+#include "formats/SafeXml.h"
 #include "tests/support/ParameterStateHelpers.h"
 
 #include <BinaryData.h>

@@ -339,27 +339,28 @@ TEST_F (ParameterLayout, ValueTextsShownToTheHost)
 TEST (ParameterReading, ChoicesRoundHalvesToEvenAndClamp)
 {
     std::atomic<float> raw { 0.0f };
+    const quillmere::RawParameter choice { &raw, 3.0f };
     const std::pair<float, int> cases[] = { { 2.5f, 2 }, { 3.5f, 4 }, { -1.0f, 0 }, { 9.0f, 5 }, { 4.49f, 4 }, { 0.5f, 0 } };
 
     for (const auto& [value, read] : cases)
     {
         raw = value;
-        EXPECT_EQ (quillmere::readChoice (&raw, 6, 3), read) << value;
+        EXPECT_EQ (quillmere::readChoice (choice, 6), read) << value;
     }
 
     raw = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ (quillmere::readChoice (&raw, 6, 3), 3);
-    EXPECT_EQ (quillmere::readChoice (nullptr, 6, 3), 3);
-    EXPECT_EQ (quillmere::readInt (nullptr, -3, 3, -2), -2);
+    EXPECT_EQ (quillmere::readChoice (choice, 6), 3);
+    EXPECT_EQ (quillmere::readChoice ({ nullptr, 3.0f }, 6), 3);
+    EXPECT_EQ (quillmere::readInt ({ nullptr, -2.0f }, -3, 3), -2);
 
     const std::pair<float, bool> bools[] = { { 0.5f, false }, { 0.51f, true }, { 1.0f, true }, { 0.0f, false } };
 
     for (const auto& [value, on] : bools)
     {
         raw = value;
-        EXPECT_EQ (quillmere::readBool (&raw, ! on), on) << value;
+        EXPECT_EQ (quillmere::readBool ({ &raw, on ? 0.0f : 1.0f }), on) << value;
     }
 
-    EXPECT_TRUE (quillmere::readBool (nullptr, true));
-    EXPECT_FLOAT_EQ (quillmere::readFloat (nullptr, 0.707f), 0.707f);
+    EXPECT_TRUE (quillmere::readBool ({ nullptr, 1.0f }));
+    EXPECT_FLOAT_EQ (quillmere::readFloat ({ nullptr, 0.707f }), 0.707f);
 }

@@ -1,4 +1,4 @@
-#include "engine/StateProperties.h"
+#include "formats/StateProperties.h"
 #include "tests/support/ParameterStateHelpers.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // range and a rendered block must stay finite.
 
 #include "engine/QuillmereSynthAudioProcessor.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 #include <juce_events/juce_events.h>
 

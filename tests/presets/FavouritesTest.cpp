@@ -3,7 +3,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "presets/Favourites.h"
 #include "presets/PresetLibrary.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 using namespace quillmere;
 

@@ -5,7 +5,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 using namespace quillmere;
 

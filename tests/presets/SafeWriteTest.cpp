@@ -1,6 +1,6 @@
 #include "PresetsTestSupport.h"
 
-#include "presets/SafeWrite.h"
+#include "formats/SafeWrite.h"
 
 using namespace quillmere;
 using quillmere::test::UserDataTest;

@@ -1,7 +1,7 @@
 #include "PresetsTestSupport.h"
 
 #include "platform/UserFolders.h"
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "presets/SafeXml.h"
+#include "formats/SafeXml.h"
 
 namespace quillmere
 {

@@ -1,4 +1,4 @@
-#include "presets/SafeWrite.h"
+#include "formats/SafeWrite.h"
 
 namespace quillmere
 {
