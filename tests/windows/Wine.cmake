@@ -36,21 +36,9 @@ function(quillmere_add_wine_test name)
         ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
 endfunction()
 
-# quillmere_add_wine_gtest_program(<program> [shards]): a GoogleTest program run whole under Wine,
-# split by GoogleTest's own sharding into <shards> tests that CTest runs side by side.
+# quillmere_add_wine_gtest_program(<program>): a GoogleTest program run whole under Wine, as one
+# test. A program that hangs under Wine fails in time instead of holding up the run.
 function(quillmere_add_wine_gtest_program program)
-    set(shards 1)
-    if(ARGC GREATER 1)
-        set(shards ${ARGV1})
-    endif()
-    math(EXPR last "${shards} - 1")
-    foreach(index RANGE ${last})
-        set(name ${program})
-        if(shards GREATER 1)
-            set(name ${program}.${index})
-        endif()
-        quillmere_add_wine_test(${name} "${QUILLMERE_WINE}" $<TARGET_FILE:${program}>)
-        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-            "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
-    endforeach()
+    quillmere_add_wine_test(${program} "${QUILLMERE_WINE}" $<TARGET_FILE:${program}>)
+    set_tests_properties(${program} PROPERTIES TIMEOUT 300)
 endfunction()
