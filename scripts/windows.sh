@@ -22,9 +22,8 @@ QUILLMERE_GOOGLETEST_SOURCE=/usr/src/googletest
 
 # Debian has no mingw builds of libpng and libjpeg, which Debian's JUCE needs, nor of GoogleTest,
 # which the test programs need: they are cross-built from Debian's own sources into
-# $QUILLMERE_WINDOWS_PREFIX, once. A private apt
-# configuration lists the machine's Debian archives as source archives, so the system's apt
-# sources stay untouched.
+# $QUILLMERE_WINDOWS_PREFIX, once. A private apt configuration lists the machine's Debian archives
+# as source archives, so the system's apt sources stay untouched.
 quillmere_windows_dependencies()
 (
     set -e
