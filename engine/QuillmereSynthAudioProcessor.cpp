@@ -13,7 +13,8 @@ juce::String twoDigits (int number)
 
 QuillmereSynthAudioProcessor::QuillmereSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      updateChecker (getSharedUpdateChecker())
 {
     bindParameters();
     addVoices();

@@ -14,6 +14,12 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+namespace quillmere::updates
+{
+class Checker;
+}
 
 // The instrument: one per plug-in instance or standalone program.
 class QuillmereSynthAudioProcessor : public juce::AudioProcessor
@@ -84,6 +90,13 @@ public:
     std::atomic<bool> cpuFriendlyMode { false };
     std::atomic<bool> resetRequested { false };
     std::atomic<int> presetLoadCounter { 0 };
+
+    // The process's one update checker, shared by every instance; the editor's update flow asks it.
+    // The engine cannot see the updates layer, so the program's entry points hand it out, as they
+    // make the editor: the deliverables give the shared checker, programs without their entry points
+    // (tests, benchmarks, tools) give none and ask no site.
+    std::shared_ptr<quillmere::updates::Checker> updateChecker;
+    static std::shared_ptr<quillmere::updates::Checker> getSharedUpdateChecker();
 
     QuillmereSynthesiser synth;
 

@@ -1,2 +1,4 @@
-# The updates sources.
-set(QUILLMERE_UPDATES_SOURCES)
+# The update checker and the release record.
+set(QUILLMERE_UPDATES_SOURCES
+    updates/Checker.cpp
+    updates/Release.cpp)
