@@ -1,6 +1,6 @@
 // Checks the Windows platform layer against what Windows tells every program in its environment:
 // APPDATA is the roaming application-data folder, USERPROFILE the profile folder.
-// A plain program that links only the platform layer; exits non-zero on a failure.
+// A plain program (mingw has no GoogleTest); exits non-zero on a failure.
 #include "platform/UserFolders.h"
 
 #include <iostream>
