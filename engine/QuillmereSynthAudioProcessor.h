@@ -69,6 +69,11 @@ public:
     // sounding voices de-click and jump their filter instead of sweeping.
     void replaceParameterState (const juce::ValueTree& tree);
 
+private:
+    void storeActualParameterValues();
+
+public:
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
 

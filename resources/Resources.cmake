@@ -120,3 +120,11 @@ juce_add_binary_data(QuillmereResources NAMESPACE BinaryData HEADER_NAME BinaryD
 
 # The resources go into the plug-in's shared library too.
 set_target_properties(QuillmereResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The editor's typeface and the maker's logo, in a target of their own: the engine and the preset
+# library have no use for them. The logo is rasterised from tools/logo/MakerLogo.svg.
+juce_add_binary_data(QuillmereEditorResources NAMESPACE EditorBinaryData HEADER_NAME EditorBinaryData.h
+    SOURCES
+        "${CMAKE_CURRENT_LIST_DIR}/font/EditorBold.otf"
+        "${CMAKE_CURRENT_LIST_DIR}/logo/MakerLogo.png")
+set_target_properties(QuillmereEditorResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
