@@ -86,7 +86,7 @@ void runChecks (const juce::String& path)
     const auto& d = *types[0];
     checkEqual (d.name, "Quillmere", "name");
     checkEqual (d.manufacturerName, "Velmarrow", "manufacturer");
-    checkEqual (d.version, "1.0.8", "version");
+    checkEqual (d.version, QUILLMERE_VERSION, "version");
     checkEqual (d.category, "Instrument|Synth", "category");
     check (d.isInstrument, "is an instrument");
     checkEqual (d.numInputChannels, 0, "input channels");
