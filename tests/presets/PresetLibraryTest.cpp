@@ -385,7 +385,13 @@ TEST_F (PresetLibraryTest, WritesLandBelowTheUsersApplicationDataFolder)
 #endif
     ASSERT_EQ (getUserDataFolder(), folder);
     ASSERT_EQ (getPresetsFolder(), folder.getChildFile ("Presets"));
+
+    // The folder is the test home's, which may hold the test machine's settings: it is left as found.
     const bool existed = folder.exists();
+    const bool hadPresets = getPresetsFolder().exists();
+    const bool hadFavourites = getFavouritesFile (getPresetsFolder()).exists();
+    juce::MemoryBlock settingsBefore;
+    const bool hadSettings = getSettingsFile().loadFileAsData (settingsBefore);
 
     ASSERT_EQ (messageOf (library->writePresetFile ("Roaming Keys", "Keys", {})), "");
     const auto preset = folder.getChildFile ("Presets").getChildFile ("Keys").getChildFile ("Roaming Keys.qmpreset");
@@ -407,6 +413,14 @@ TEST_F (PresetLibraryTest, WritesLandBelowTheUsersApplicationDataFolder)
         EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << file.getFullPathName();
     }
 
+    if (! hadPresets)
+        getPresetsFolder().deleteRecursively();
+    if (! hadFavourites)
+        getFavouritesFile (getPresetsFolder()).deleteFile();
+    if (hadSettings)
+        getSettingsFile().replaceWithData (settingsBefore.getData(), settingsBefore.getSize());
+    else
+        getSettingsFile().deleteFile();
     if (! existed)
         folder.deleteRecursively();
 }
