@@ -240,6 +240,11 @@ TEST_P (UpdateCheckerDestroyedMidRequest, TheThreadEndsAtOnceAndNoCallbackIsCall
     if (! holding.silent && holding.trickleBytes == 0)
         holding.bytesBeforeHold = (int) holding.body.getNumBytesAsUTF8() / 2;
 
+    // An empty body is whole as soon as the headers are out, so the check could end before the
+    // checker is destroyed: such a server holds its answer back entirely instead.
+    if (holding.body.isEmpty() && holding.trickleBytes == 0)
+        holding.silent = true;
+
     TestSite site (row, holding);
     auto checker = std::make_unique<Checker> (site.baseAddress);
     Answered answered;
