@@ -94,3 +94,59 @@ quillmere_use_patched_wrapper()
 function(quillmere_include_patched_wrapper shared_code_target)
     target_include_directories(${shared_code_target} BEFORE PRIVATE "${QUILLMERE_PATCHED_JUCE_DIR}")
 endfunction()
+
+# JUCE's graphics module is compiled from the build's own copy too, with
+# cmake/patches/juce-gif-loader.patch applied: its GIF decoder read before its buffer when it
+# decoded the framework's own cursor images (undefined behaviour, stopped by the sanitizer build).
+# Only the module's translation unit moves to the copy; its headers stay the installed ones,
+# which the patch leaves unchanged.
+set(QUILLMERE_GRAPHICS_PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce-gif-loader.patch")
+set(QUILLMERE_PATCHED_GRAPHICS_DIR "${CMAKE_BINARY_DIR}/juce-patched-graphics")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUILLMERE_GRAPHICS_PATCH})
+
+function(quillmere_use_patched_graphics)
+    set(source "${JUCE_MODULES_DIR}/juce_graphics")
+    set(stamp "${QUILLMERE_PATCHED_GRAPHICS_DIR}/applied.stamp")
+    file(SHA256 "${QUILLMERE_GRAPHICS_PATCH}" hash)
+    set(fingerprint "${source} ${hash}")
+
+    set(applied "")
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" applied)
+    endif()
+
+    if(NOT applied STREQUAL fingerprint)
+        find_program(QUILLMERE_PATCH_PROGRAM patch REQUIRED)
+        file(REMOVE_RECURSE "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
+        file(COPY "${source}" DESTINATION "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
+
+        set(target "${QUILLMERE_PATCHED_GRAPHICS_DIR}/juce_graphics/image_formats/juce_GIFLoader.cpp")
+        file(READ "${target}" content)
+        string(REPLACE "\r\n" "\n" content "${content}")
+        file(WRITE "${target}" "${content}")
+
+        execute_process(
+            COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                    -d "${QUILLMERE_PATCHED_GRAPHICS_DIR}" -i "${QUILLMERE_GRAPHICS_PATCH}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+
+        if(NOT result EQUAL 0)
+            file(REMOVE_RECURSE "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
+            message(FATAL_ERROR "${QUILLMERE_GRAPHICS_PATCH} does not apply to ${source}:\n${output}")
+        endif()
+
+        file(WRITE "${stamp}" "${fingerprint}")
+    endif()
+
+    get_target_property(sources juce_graphics INTERFACE_SOURCES)
+    set(moved)
+    foreach(file IN LISTS sources)
+        string(REPLACE "${source}/" "${QUILLMERE_PATCHED_GRAPHICS_DIR}/juce_graphics/" file "${file}")
+        list(APPEND moved "${file}")
+    endforeach()
+    set_target_properties(juce_graphics PROPERTIES INTERFACE_SOURCES "${moved}")
+endfunction()
+
+quillmere_use_patched_graphics()

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 class QuillmereSynthAudioProcessor;
@@ -65,6 +66,20 @@ private:
     bool isLayingOut = false;
     // Tooltips of every control in the window.
     juce::TooltipWindow tooltipWindow { this };
+
+    // The automatic check's delay belongs to the window: it ends with it, where a detached timer
+    // would outlive the editor (and the plug-in's code, when a host unloads it soon after opening).
+    struct OneShotTimer : juce::Timer
+    {
+        std::function<void()> onFire;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (onFire != nullptr)
+                onFire();
+        }
+    };
+    OneShotTimer automaticCheckTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereSynthAudioProcessorEditor)
 };

@@ -26,11 +26,8 @@ void QuillmereSynthAudioProcessorEditor::scheduleAutomaticUpdateCheck()
     if (! userSettingsFlow().isAutomaticCheckDue (currentTimeMs()))
         return;
 
-    juce::Timer::callAfterDelay (automaticCheckDelayMs, [editor = juce::Component::SafePointer<QuillmereSynthAudioProcessorEditor> (this)]
-    {
-        if (editor != nullptr)
-            editor->checkForUpdates (false);
-    });
+    automaticCheckTimer.onFire = [this] { checkForUpdates (false); };
+    automaticCheckTimer.startTimer (automaticCheckDelayMs);
 }
 
 void QuillmereSynthAudioProcessorEditor::checkForUpdates (bool manual)
