@@ -22,12 +22,21 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/voice/BasicVoice.cpp
     engine/voice/LadderFilter.cpp
     engine/voice/OscillatorBank.cpp
+    engine/voice/OscillatorLanes.cpp
+    engine/voice/OscillatorLanesBaseline.cpp
     engine/voice/VintageSvf.cpp
     engine/voice/VoiceFilter.cpp
     engine/voice/VoiceLfos.cpp)
 
-# The oscillator bank's per-voice loops only vectorise when the compiler may evaluate both sides of
-# a comparison: floating-point exceptions are never enabled, so this changes no result.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    set_source_files_properties(engine/voice/OscillatorBank.cpp PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+# The oscillator lane kernels are built once more for each wider x86 instruction set; the program
+# picks the widest the processor runs when it starts (OscillatorLanes.cpp). GCC and Clang only:
+# the kernels use their vector types and processor tests.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
+    list(APPEND QUILLMERE_ENGINE_SOURCES
+        engine/voice/OscillatorLanesAvx2.cpp
+        engine/voice/OscillatorLanesAvx512.cpp)
+    set_source_files_properties(engine/voice/OscillatorLanesAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    set_source_files_properties(engine/voice/OscillatorLanesAvx512.cpp
+        PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512dq;-mavx512vl;-mavx2;-mfma")
+    set_source_files_properties(engine/voice/OscillatorLanes.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_LANES_X86=1)
 endif()

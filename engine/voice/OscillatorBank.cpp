@@ -1,19 +1,24 @@
 #include "engine/voice/OscillatorBank.h"
 
-#include "engine/voice/OscillatorKernels.h"
+#include "engine/voice/OscillatorLanes.h"
+#include "engine/voice/OscillatorMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-using namespace oscillatormath;
-using namespace oscillatorkernels;
 
 // Positions of the extra voices in the stereo field and in pitch (times 25 cents), in table order.
 constexpr std::array<double, OscillatorBank::numExtraVoices> extraOffsets { -1.0, -2.0 / 3.0, -1.0 / 3.0,
                                                                             1.0 / 3.0, 2.0 / 3.0, 1.0 };
 constexpr double extraDetuneCents = 25.0;
+
+// A phase or an increment in [0, 1) turns as a 32-bit integer.
+std::uint32_t toTurns (double turns) noexcept
+{
+    return (std::uint32_t) (std::int64_t) std::llround (turns * 4294967296.0);
+}
 } // namespace
 
 double OscillatorBank::polyBlep (double t, double dt) noexcept
@@ -121,13 +126,13 @@ void OscillatorBank::startNote (juce::Random& phaseRandom) noexcept
 {
     for (auto& st : state)
     {
-        st.stackPhase.fill (0.0);
-        st.centrePhase = 0.0;
+        st.stackPhase.fill (0);
+        st.centrePhase = 0;
     }
 
     for (auto& st : state)
         for (auto& phase : st.extraPhase)
-            phase = phaseRandom.nextDouble();
+            phase = toTurns (phaseRandom.nextDouble());
 }
 
 void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
@@ -137,8 +142,11 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
 
     if (amount != st.ratioAmount)
     {
-        for (size_t j = 0; j < (size_t) numExtraVoices; ++j)
-            st.extraRatio[j] = std::exp2 ((double) amount * extraOffsets[j] * extraDetuneCents / 1200.0);
+        // The offsets are thirds: one power of two gives every ratio.
+        const auto third = std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+        const std::array<double, numExtraVoices> ratios { 1.0 / (third * third * third), 1.0 / (third * third),
+                                                         1.0 / third, third, third * third, third * third * third };
+        st.extraRatio = ratios;
 
         st.ratioAmount = amount;
     }
@@ -167,114 +175,132 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-template <OscillatorWaveform waveform, bool withFm, int stackVoices>
-void OscillatorBank::renderRun (int index, int start, int end, const RunValues& run, float* left,
-                                float* right) noexcept
+int OscillatorBank::fillLanes (int index) noexcept
 {
-    auto& st = state[(size_t) index];
-    auto& os = setup[(size_t) index];
-    const auto g = os.gain;
+    const auto& st = state[(size_t) index];
+    const auto width = kernels->lanes;
+    int lane = 0;
 
-    for (int i = start; i < end; ++i)
+    for (int m = 0; m < stackCount; ++m)
+        lanes.phase[lane++] = st.stackPhase[(size_t) m];
+
+    centreLane = useCentre ? lane : -1;
+
+    if (useCentre)
+        lanes.phase[lane++] = st.centrePhase;
+
+    firstExtraLane = lane;
+
+    for (int k = 0; k < numUsedExtra; ++k)
+        lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
+
+    const auto used = lane;
+    lanes.numLanes = (used + width - 1) / width * width;
+
+    for (; lane < lanes.numLanes; ++lane)
     {
-        const auto multiplier = run.multiplier[(size_t) i];
-        const auto fmIndex = run.fmIndex[(size_t) i];
-        float centre = 0.0f;
+        lanes.phase[lane] = 0;
+        lanes.increment[lane] = 0.0f;
+        lanes.fixedStep[lane] = 0;
+        lanes.fixedDt[lane] = 0.5f;
+        lanes.fixedInverseDt[lane] = 2.0f;
+        lanes.advance[lane] = 0;
+        lanes.gainLeft[lane] = lanes.gainRight[lane] = 0.0f;
+    }
 
-        if (centreHeard)
-            renderLayer<waveform, withFm> (&st.centrePhase, &os.centreIncrement, &centre, 1, multiplier, fmIndex,
-                                           noiseRandom);
-        else if (useCentre)
-            st.centrePhase = wrapPhase (st.centrePhase + clampIncrement (multiplier * os.centreIncrement));
+    return used;
+}
 
-        float l = 0.0f, r = 0.0f;
+void OscillatorBank::setLaneSteps (int index, float unisonAmount, bool fixedMultiplier) noexcept
+{
+    auto& os = setup[(size_t) index];
+    const auto extrasOn = unisonAmount > 0.0f;
 
-        if constexpr (stackVoices == 1)
-        {
-            // Unison off: one voice at the centre position, no loops to set up.
-            renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), &l, 1, multiplier,
-                                           fmIndex, noiseRandom);
-            r = l;
-        }
-        else if (stackActive)
-        {
-            std::array<float, maxStackVoices> values;
-            renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), values.data(),
-                                           stackVoices, multiplier, fmIndex, noiseRandom);
+    if (extrasOn && unisonAmount != os.extraAmount)
+        updateExtraVoices (index, unisonAmount);
 
-            l = weightedSum (stackGainLeft.data(), values.data(), stackVoices);
-            r = weightedSum (stackGainRight.data(), values.data(), stackVoices);
+    const auto norm = extrasOn ? os.extraNorm : 1.0f;
+    // Unison off: one voice at the centre position with gain 1 on both sides.
+    const auto stackMoves = stackCount == 1 || stackActive;
+    const auto stackWeight = (centreHeard ? unisonMix : 1.0f) * norm;
+    const auto centreWeight = centreHeard ? (stackActive ? 1.0f - unisonMix : 1.0f) * norm : 0.0f;
 
-            if (centreHeard)
-            {
-                l = l * unisonMix + (1.0f - unisonMix) * centre;
-                r = r * unisonMix + (1.0f - unisonMix) * centre;
-            }
-        }
-        else
-        {
-            l = r = centre;
-        }
+    const auto put = [this, fixedMultiplier] (int lane, double increment, bool moves, float gainLeft, float gainRight)
+    {
+        const auto clamped = oscillatormath::clampIncrement (increment);
+        lanes.increment[lane] = (float) increment;
+        lanes.fixedStep[lane] = fixedMultiplier && moves ? toTurns (clamped) : 0;
+        lanes.fixedDt[lane] = (float) clamped;
+        lanes.fixedInverseDt[lane] = (float) (1.0 / clamped);
+        lanes.advance[lane] = moves ? -1 : 0;
+        lanes.gainLeft[lane] = moves ? gainLeft : 0.0f;
+        lanes.gainRight[lane] = moves ? gainRight : 0.0f;
+    };
 
-        const auto unisonAmount = run.unisonAmount[(size_t) i];
+    for (int m = 0; m < stackCount; ++m)
+        put (m, os.stackIncrement[(size_t) m], stackMoves, stackGainLeft[(size_t) m] * stackWeight,
+             stackGainRight[(size_t) m] * stackWeight);
 
-        if (unisonAmount > 0.0f)
-        {
-            if (unisonAmount != os.extraAmount)
-                updateExtraVoices (index, unisonAmount);
+    if (centreLane >= 0)
+        put (centreLane, os.centreIncrement, true, centreWeight, centreWeight);
 
-            std::array<float, numExtraVoices> values {};
-
-            if (numUsedExtra == numExtraVoices)
-            {
-                renderLayer<waveform, withFm> (st.extraPhase.data(), os.extraIncrement.data(), values.data(),
-                                               numExtraVoices, multiplier, fmIndex, noiseRandom);
-            }
-            else
-            {
-                // The CPU-friendly pair keeps to its own slots; the others keep their phases.
-                for (int k = 0; k < numUsedExtra; ++k)
-                {
-                    const auto j = (size_t) usedExtraSlots[(size_t) k];
-                    renderLayer<waveform, withFm> (&st.extraPhase[j], &os.extraIncrement[j], &values[j], 1,
-                                                   multiplier, fmIndex, noiseRandom);
-                }
-            }
-
-            // Unused slots have zero gain.
-            l = l * os.extraNorm + weightedSum (os.extraGainLeft.data(), values.data(), numExtraVoices);
-            r = r * os.extraNorm + weightedSum (os.extraGainRight.data(), values.data(), numExtraVoices);
-        }
-
-        left[i] += run.panLeft[(size_t) i] * g * l;
-        right[i] += run.panRight[(size_t) i] * g * r;
+    for (int k = 0; k < numUsedExtra; ++k)
+    {
+        const auto j = (size_t) usedExtraSlots[(size_t) k];
+        put (firstExtraLane + k, os.extraIncrement[j], extrasOn, os.extraGainLeft[j], os.extraGainRight[j]);
     }
 }
 
-template <int stackVoices>
-void OscillatorBank::renderRunFor (OscillatorWaveform waveform, bool withFm, int index, int start, int end,
-                                   const RunValues& run, float* left, float* right) noexcept
+void OscillatorBank::storePhases (int index) noexcept
 {
-    switch (waveform)
+    auto& st = state[(size_t) index];
+
+    for (int m = 0; m < stackCount; ++m)
+        st.stackPhase[(size_t) m] = lanes.phase[m];
+
+    if (centreLane >= 0)
+        st.centrePhase = lanes.phase[centreLane];
+
+    for (int k = 0; k < numUsedExtra; ++k)
+        st.extraPhase[(size_t) usedExtraSlots[(size_t) k]] = lanes.phase[firstExtraLane + k];
+}
+
+void OscillatorBank::renderNoise (RunValues& run, int start, int end) noexcept
+{
+    // The draws keep the order of the voices: the centre, the stack, then the extra voices.
+    std::array<float, oscillatorlanes::maxLanes> values {};
+    std::array<int, oscillatorlanes::maxLanes> order {};
+    int count = 0;
+
+    if (centreLane >= 0)
+        order[(size_t) count++] = centreLane;
+
+    for (int lane = 0; lane < lanes.numLanes; ++lane)
+        if (lane != centreLane)
+            order[(size_t) count++] = lane;
+
+    for (int i = start; i < end; ++i)
     {
-        case OscillatorWaveform::sine:
-            withFm ? renderRun<OscillatorWaveform::sine, true, stackVoices> (index, start, end, run, left, right)
-                   : renderRun<OscillatorWaveform::sine, false, stackVoices> (index, start, end, run, left, right);
-            break;
+        float l = 0.0f, r = 0.0f;
 
-        case OscillatorWaveform::square:
-            withFm ? renderRun<OscillatorWaveform::square, true, stackVoices> (index, start, end, run, left, right)
-                   : renderRun<OscillatorWaveform::square, false, stackVoices> (index, start, end, run, left, right);
-            break;
+        for (int k = 0; k < count; ++k)
+        {
+            const auto lane = order[(size_t) k];
 
-        case OscillatorWaveform::saw:
-            withFm ? renderRun<OscillatorWaveform::saw, true, stackVoices> (index, start, end, run, left, right)
-                   : renderRun<OscillatorWaveform::saw, false, stackVoices> (index, start, end, run, left, right);
-            break;
+            if (lanes.advance[lane] == 0)
+                continue;
 
-        case OscillatorWaveform::whiteNoise:
-            renderRun<OscillatorWaveform::whiteNoise, false, stackVoices> (index, start, end, run, left, right);
-            break;
+            if (lane != centreLane || centreHeard)
+                values[(size_t) lane] = noiseRandom.nextFloat() * 2.0f - 1.0f;
+
+            const auto step = oscillatormath::clampIncrement ((double) run.multiplier[(size_t) i] * (double) lanes.increment[lane]);
+            lanes.phase[lane] += toTurns (step);
+            l += lanes.gainLeft[lane] * values[(size_t) lane];
+            r += lanes.gainRight[lane] * values[(size_t) lane];
+        }
+
+        run.left[(size_t) i] = l;
+        run.right[(size_t) i] = r;
     }
 }
 
@@ -290,15 +316,17 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
     {
         const auto n = (size_t) enabledIndices[(size_t) k];
         const auto& os = setup[n];
+        bool fixedMultiplier = true;
 
         for (size_t i = 0; i < (size_t) numSamples; ++i)
         {
             const auto& m = modulation[i];
-            const auto fm = (double) std::clamp (os.fmAmount + m.fmOffset[n], 0.0f, 1.0f);
+            const auto fm = std::clamp (os.fmAmount + m.fmOffset[n], 0.0f, 1.0f);
             run.fmIndex[i] = fm * fm; // squared for a gentler start
 
             const auto pitch = m.pitchOctaves[n];
-            run.multiplier[i] = pitch == 0.0 ? 1.0 : std::exp2 (pitch);
+            run.multiplier[i] = pitch == 0.0 ? 1.0f : (float) std::exp2 (pitch);
+            fixedMultiplier = fixedMultiplier && pitch == 0.0;
             run.unisonAmount[i] = std::clamp (os.unisonAmount + m.unisonOffset[n], 0.0f, 1.0f);
 
             // A mono output ignores every position: both gains stay 1.
@@ -309,28 +337,45 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
                 balanceGains (std::clamp (os.pan + m.panOffset[n], -1.0f, 1.0f), run.panLeft[i], run.panRight[i]);
         }
 
-        // Stretches with and without FM (an LFO may take the index through zero) run separately.
+        const auto index = (int) n;
+        fillLanes (index);
+
+        // Stretches with and without FM (an LFO may take the index through zero) and with one
+        // unison amount each run separately.
         for (int start = 0; start < numSamples;)
         {
-            const auto withFm = run.fmIndex[(size_t) start] > 0.0;
+            const auto withFm = run.fmIndex[(size_t) start] > 0.0f && os.waveform != OscillatorWaveform::whiteNoise;
+            const auto amount = run.unisonAmount[(size_t) start];
             auto end = start + 1;
 
-            while (end < numSamples && (run.fmIndex[(size_t) end] > 0.0) == withFm)
+            while (end < numSamples && (run.fmIndex[(size_t) end] > 0.0f) == (run.fmIndex[(size_t) start] > 0.0f)
+                   && run.unisonAmount[(size_t) end] == amount)
                 ++end;
 
-            const auto i = (int) n;
+            setLaneSteps (index, amount, fixedMultiplier);
 
-            // The stack size is fixed per call: each size has its own fully known loops.
-            switch (stackCount)
+            if (os.waveform == OscillatorWaveform::whiteNoise)
             {
-                case 2: renderRunFor<2> (os.waveform, withFm, i, start, end, run, left, right); break;
-                case 4: renderRunFor<4> (os.waveform, withFm, i, start, end, run, left, right); break;
-                case 8: renderRunFor<8> (os.waveform, withFm, i, start, end, run, left, right); break;
-                case 16: renderRunFor<16> (os.waveform, withFm, i, start, end, run, left, right); break;
-                default: renderRunFor<1> (os.waveform, withFm, i, start, end, run, left, right); break;
+                renderNoise (run, start, end);
+            }
+            else
+            {
+                const oscillatorlanes::StretchInputs inputs { fixedMultiplier ? nullptr : run.multiplier.data(),
+                                                              run.fmIndex.data(), start, end };
+                kernels->tone[(int) os.waveform][withFm ? 1 : 0] (lanes, inputs, run.left.data(), run.right.data());
             }
 
             start = end;
+        }
+
+        storePhases (index);
+
+        const auto g = os.gain;
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            left[i] += run.panLeft[i] * g * run.left[i];
+            right[i] += run.panRight[i] * g * run.right[i];
         }
     }
 }
