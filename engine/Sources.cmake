@@ -39,4 +39,14 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES 
     set_source_files_properties(engine/voice/OscillatorLanesAvx512.cpp
         PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512dq;-mavx512vl;-mavx2;-mfma")
     set_source_files_properties(engine/voice/OscillatorLanes.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_LANES_X86=1)
+
+    # mingw-w64's GCC keeps the Windows stack at 16-byte alignment, so a 32- or 64-byte vector it
+    # spills there may sit unaligned: the assembler turns every aligned vector move into the
+    # unaligned one, which costs nothing on aligned data.
+    if(WIN32)
+        foreach(kernel IN ITEMS Avx2 Avx512)
+            set_property(SOURCE engine/voice/OscillatorLanes${kernel}.cpp APPEND PROPERTY COMPILE_OPTIONS
+                "-Wa,-muse-unaligned-vector-move")
+        endforeach()
+    endif()
 endif()

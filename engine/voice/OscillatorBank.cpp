@@ -17,7 +17,7 @@ constexpr double extraDetuneCents = 25.0;
 // A phase or an increment in [0, 1) turns as a 32-bit integer.
 std::uint32_t toTurns (double turns) noexcept
 {
-    return (std::uint32_t) (std::int64_t) std::llround (turns * 4294967296.0);
+    return (std::uint32_t) (std::int64_t) (turns * 4294967296.0 + 0.5);
 }
 } // namespace
 
@@ -211,7 +211,34 @@ int OscillatorBank::fillLanes (int index) noexcept
     return used;
 }
 
-void OscillatorBank::setLaneSteps (int index, float unisonAmount, bool fixedMultiplier) noexcept
+void OscillatorBank::setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept
+{
+    lanes.increment[lane] = (float) increment;
+    lanes.advance[lane] = moves ? -1 : 0;
+
+    if (fixedMultiplier)
+    {
+        const auto clamped = oscillatormath::clampIncrement (increment);
+        lanes.fixedStep[lane] = moves ? toTurns (clamped) : 0;
+        lanes.fixedDt[lane] = (float) clamped;
+        lanes.fixedInverseDt[lane] = 1.0f / (float) clamped;
+    }
+}
+
+void OscillatorBank::setStackSteps (int index, bool fixedMultiplier) noexcept
+{
+    const auto& os = setup[(size_t) index];
+    // Unison off: one voice at the centre position with gain 1 on both sides.
+    const auto stackMoves = stackCount == 1 || stackActive;
+
+    for (int m = 0; m < stackCount; ++m)
+        setLaneStep (m, os.stackIncrement[(size_t) m], stackMoves, fixedMultiplier);
+
+    if (centreLane >= 0)
+        setLaneStep (centreLane, os.centreIncrement, true, fixedMultiplier);
+}
+
+void OscillatorBank::setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept
 {
     auto& os = setup[(size_t) index];
     const auto extrasOn = unisonAmount > 0.0f;
@@ -220,34 +247,25 @@ void OscillatorBank::setLaneSteps (int index, float unisonAmount, bool fixedMult
         updateExtraVoices (index, unisonAmount);
 
     const auto norm = extrasOn ? os.extraNorm : 1.0f;
-    // Unison off: one voice at the centre position with gain 1 on both sides.
-    const auto stackMoves = stackCount == 1 || stackActive;
-    const auto stackWeight = (centreHeard ? unisonMix : 1.0f) * norm;
+    const auto stackWeight = stackCount == 1 || stackActive ? (centreHeard ? unisonMix : 1.0f) * norm : 0.0f;
     const auto centreWeight = centreHeard ? (stackActive ? 1.0f - unisonMix : 1.0f) * norm : 0.0f;
 
-    const auto put = [this, fixedMultiplier] (int lane, double increment, bool moves, float gainLeft, float gainRight)
-    {
-        const auto clamped = oscillatormath::clampIncrement (increment);
-        lanes.increment[lane] = (float) increment;
-        lanes.fixedStep[lane] = fixedMultiplier && moves ? toTurns (clamped) : 0;
-        lanes.fixedDt[lane] = (float) clamped;
-        lanes.fixedInverseDt[lane] = (float) (1.0 / clamped);
-        lanes.advance[lane] = moves ? -1 : 0;
-        lanes.gainLeft[lane] = moves ? gainLeft : 0.0f;
-        lanes.gainRight[lane] = moves ? gainRight : 0.0f;
-    };
-
     for (int m = 0; m < stackCount; ++m)
-        put (m, os.stackIncrement[(size_t) m], stackMoves, stackGainLeft[(size_t) m] * stackWeight,
-             stackGainRight[(size_t) m] * stackWeight);
+    {
+        lanes.gainLeft[m] = stackGainLeft[(size_t) m] * stackWeight;
+        lanes.gainRight[m] = stackGainRight[(size_t) m] * stackWeight;
+    }
 
     if (centreLane >= 0)
-        put (centreLane, os.centreIncrement, true, centreWeight, centreWeight);
+        lanes.gainLeft[centreLane] = lanes.gainRight[centreLane] = centreWeight;
 
     for (int k = 0; k < numUsedExtra; ++k)
     {
         const auto j = (size_t) usedExtraSlots[(size_t) k];
-        put (firstExtraLane + k, os.extraIncrement[j], extrasOn, os.extraGainLeft[j], os.extraGainRight[j]);
+        const auto lane = firstExtraLane + k;
+        setLaneStep (lane, os.extraIncrement[j], extrasOn, fixedMultiplier);
+        lanes.gainLeft[lane] = extrasOn ? os.extraGainLeft[j] : 0.0f;
+        lanes.gainRight[lane] = extrasOn ? os.extraGainRight[j] : 0.0f;
     }
 }
 
@@ -339,6 +357,8 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
 
         const auto index = (int) n;
         fillLanes (index);
+        setStackSteps (index, fixedMultiplier);
+        auto lanesAmount = -1.0f;
 
         // Stretches with and without FM (an LFO may take the index through zero) and with one
         // unison amount each run separately.
@@ -352,7 +372,11 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
                    && run.unisonAmount[(size_t) end] == amount)
                 ++end;
 
-            setLaneSteps (index, amount, fixedMultiplier);
+            if (amount != lanesAmount)
+            {
+                setExtraStepsAndGains (index, amount, fixedMultiplier);
+                lanesAmount = amount;
+            }
 
             if (os.waveform == OscillatorWaveform::whiteNoise)
             {

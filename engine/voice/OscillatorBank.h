@@ -129,10 +129,14 @@ private:
     };
 
     // Lanes of the oscillator's voices: the stack first, then the centre, then the extra voices
-    // in use. `fillLanes` takes the phases, `setLaneGains` the gains and steps for a unison
-    // amount, `storePhases` hands the phases back.
+    // in use. `fillLanes` takes the phases, `setStackSteps` the stack's and the centre's steps,
+    // `setExtraStepsAndGains` the extra voices' steps and every gain for one unison amount;
+    // `storePhases` hands the phases back. The fixed steps are only worked out for a run whose
+    // pitch is not modulated.
     int fillLanes (int index) noexcept;
-    void setLaneSteps (int index, float unisonAmount, bool fixedMultiplier) noexcept;
+    void setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept;
+    void setStackSteps (int index, bool fixedMultiplier) noexcept;
+    void setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept;
     void storePhases (int index) noexcept;
     void renderNoise (RunValues& run, int start, int end) noexcept;
 

@@ -1,13 +1,13 @@
 // The lane kernels, written once with the compiler's vector types and built once per instruction
-// set: the including file defines QUILLMERE_LANE_WIDTH (lanes per vector) and
-// QUILLMERE_LANE_NAMESPACE and compiles for its instruction set. Single precision, no branch on a
+// set: the including file defines QUILLMERE_LANE_WIDTH (lanes per vector), QUILLMERE_LANE_NAME and
+// QUILLMERE_LANE_ACCESSOR (the function that hands out its table) and compiles for its set. Single precision, no branch on a
 // lane, no library call.
 
 #include "engine/voice/OscillatorLanes.h"
 
 #include <cstring>
 
-namespace QUILLMERE_LANE_NAMESPACE
+namespace
 {
 using namespace oscillatorlanes;
 
@@ -192,4 +192,12 @@ const Kernels kernelTable {
     width,
     QUILLMERE_LANE_NAME
 };
-} // namespace QUILLMERE_LANE_NAMESPACE
+} // namespace
+
+namespace oscillatorlanes
+{
+const Kernels& QUILLMERE_LANE_ACCESSOR() noexcept
+{
+    return kernelTable;
+}
+} // namespace oscillatorlanes
