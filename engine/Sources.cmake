@@ -35,9 +35,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES 
     list(APPEND QUILLMERE_ENGINE_SOURCES
         engine/voice/OscillatorLanesAvx2.cpp
         engine/voice/OscillatorLanesAvx512.cpp)
-    set_source_files_properties(engine/voice/OscillatorLanesAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
-    set_source_files_properties(engine/voice/OscillatorLanesAvx512.cpp
-        PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512dq;-mavx512vl;-mavx2;-mfma")
+    # No fused multiply-adds: every width then gives a lane the same result to the last bit.
+    set_source_files_properties(engine/voice/OscillatorLanesBaseline.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+    set_source_files_properties(engine/voice/OscillatorLanesAvx2.cpp PROPERTIES COMPILE_OPTIONS
+        "-mavx2;-ffp-contract=off")
+    set_source_files_properties(engine/voice/OscillatorLanesAvx512.cpp PROPERTIES COMPILE_OPTIONS
+        "-mavx512f;-mavx512dq;-mavx512vl;-mavx2;-ffp-contract=off")
     set_source_files_properties(engine/voice/OscillatorLanes.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_LANES_X86=1)
 
     # mingw-w64's GCC keeps the Windows stack at 16-byte alignment, so a 32- or 64-byte vector it

@@ -175,10 +175,9 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-int OscillatorBank::fillLanes (int index) noexcept
+void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
 {
     const auto& st = state[(size_t) index];
-    const auto width = kernels->lanes;
     int lane = 0;
 
     for (int m = 0; m < stackCount; ++m)
@@ -190,12 +189,15 @@ int OscillatorBank::fillLanes (int index) noexcept
         lanes.phase[lane++] = st.centrePhase;
 
     firstExtraLane = lane;
+    extrasInLanes = withExtras;
 
-    for (int k = 0; k < numUsedExtra; ++k)
-        lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
+    if (withExtras)
+        for (int k = 0; k < numUsedExtra; ++k)
+            lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
 
-    const auto used = lane;
-    lanes.numLanes = (used + width - 1) / width * width;
+    kernels = &kernelChoice->forLanes (lane);
+    const auto width = kernels->lanes;
+    lanes.numLanes = (lane + width - 1) / width * width;
 
     for (; lane < lanes.numLanes; ++lane)
     {
@@ -207,8 +209,6 @@ int OscillatorBank::fillLanes (int index) noexcept
         lanes.advance[lane] = 0;
         lanes.gainLeft[lane] = lanes.gainRight[lane] = 0.0f;
     }
-
-    return used;
 }
 
 void OscillatorBank::setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept
@@ -259,7 +259,7 @@ void OscillatorBank::setExtraStepsAndGains (int index, float unisonAmount, bool 
     if (centreLane >= 0)
         lanes.gainLeft[centreLane] = lanes.gainRight[centreLane] = centreWeight;
 
-    for (int k = 0; k < numUsedExtra; ++k)
+    for (int k = 0; extrasInLanes && k < numUsedExtra; ++k)
     {
         const auto j = (size_t) usedExtraSlots[(size_t) k];
         const auto lane = firstExtraLane + k;
@@ -279,7 +279,7 @@ void OscillatorBank::storePhases (int index) noexcept
     if (centreLane >= 0)
         st.centrePhase = lanes.phase[centreLane];
 
-    for (int k = 0; k < numUsedExtra; ++k)
+    for (int k = 0; extrasInLanes && k < numUsedExtra; ++k)
         st.extraPhase[(size_t) usedExtraSlots[(size_t) k]] = lanes.phase[firstExtraLane + k];
 }
 
@@ -335,6 +335,7 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
         const auto n = (size_t) enabledIndices[(size_t) k];
         const auto& os = setup[n];
         bool fixedMultiplier = true;
+        bool extrasHeard = false;
 
         for (size_t i = 0; i < (size_t) numSamples; ++i)
         {
@@ -346,6 +347,7 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
             run.multiplier[i] = pitch == 0.0 ? 1.0f : (float) std::exp2 (pitch);
             fixedMultiplier = fixedMultiplier && pitch == 0.0;
             run.unisonAmount[i] = std::clamp (os.unisonAmount + m.unisonOffset[n], 0.0f, 1.0f);
+            extrasHeard = extrasHeard || run.unisonAmount[i] > 0.0f;
 
             // A mono output ignores every position: both gains stay 1.
             run.panLeft[i] = 1.0f;
@@ -356,7 +358,7 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
         }
 
         const auto index = (int) n;
-        fillLanes (index);
+        fillLanes (index, extrasHeard);
         setStackSteps (index, fixedMultiplier);
         auto lanesAmount = -1.0f;
 

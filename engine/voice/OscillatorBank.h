@@ -129,11 +129,11 @@ private:
     };
 
     // Lanes of the oscillator's voices: the stack first, then the centre, then the extra voices
-    // in use. `fillLanes` takes the phases, `setStackSteps` the stack's and the centre's steps,
+    // in use (only when the run needs them). `fillLanes` takes the phases and picks the kernels, `setStackSteps` the stack's and the centre's steps,
     // `setExtraStepsAndGains` the extra voices' steps and every gain for one unison amount;
     // `storePhases` hands the phases back. The fixed steps are only worked out for a run whose
     // pitch is not modulated.
-    int fillLanes (int index) noexcept;
+    void fillLanes (int index, bool withExtras) noexcept;
     void setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept;
     void setStackSteps (int index, bool fixedMultiplier) noexcept;
     void setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept;
@@ -163,10 +163,12 @@ private:
     double sampleRate = 44100.0;
     bool stereo = true;
 
-    const oscillatorlanes::Kernels* kernels = &oscillatorlanes::kernels(); // chosen at construction
+    const oscillatorlanes::KernelChoice* kernelChoice = &oscillatorlanes::kernelChoice(); // at construction
+    const oscillatorlanes::Kernels* kernels = nullptr; // the set for the oscillator being rendered
     oscillatorlanes::LaneBlock lanes {};
     int centreLane = -1;     // the centre's lane, or -1
     int firstExtraLane = 0;  // the extra voices' lanes follow in the order of usedExtraSlots
+    bool extrasInLanes = false;
 
     juce::Random noiseRandom;
 };

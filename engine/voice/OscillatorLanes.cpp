@@ -10,25 +10,25 @@ const Kernels& avx512Kernels() noexcept;
 
 namespace
 {
-const Kernels& choose() noexcept
+KernelChoice choose() noexcept
 {
+    KernelChoice choice { { &baselineKernels(), nullptr, nullptr }, 1 };
 #if defined (QUILLMERE_LANES_X86)
     __builtin_cpu_init();
 
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl"))
-        return avx512Kernels();
+    if (__builtin_cpu_supports ("avx2"))
+        choice.sets[choice.count++] = &avx2Kernels();
 
-    if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
-        return avx2Kernels();
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl"))
+        choice.sets[choice.count++] = &avx512Kernels();
 #endif
-    return baselineKernels();
+    return choice;
 }
 } // namespace
 
-const Kernels& kernels() noexcept
+const KernelChoice& kernelChoice() noexcept
 {
-    // Chosen on first use, which the processor's constructor makes on the message thread.
-    static const Kernels& chosen = choose();
+    static const KernelChoice chosen = choose();
     return chosen;
 }
 } // namespace oscillatorlanes

@@ -44,6 +44,24 @@ struct Kernels
     const char* name;
 };
 
-// The kernels for the widest instruction set this processor runs, chosen once.
-const Kernels& kernels() noexcept;
+// The kernel sets this processor runs, narrowest first: the baseline's, then AVX2's and AVX-512's
+// where the processor has them. An oscillator with few voices runs fastest at the narrowest width
+// that holds them all.
+struct KernelChoice
+{
+    const Kernels* sets[3];
+    int count;
+
+    const Kernels& forLanes (int lanesInUse) const noexcept
+    {
+        for (int k = 0; k < count - 1; ++k)
+            if (lanesInUse <= sets[k]->lanes)
+                return *sets[k];
+
+        return *sets[count - 1];
+    }
+};
+
+// Worked out once, on first use (the processor's construction, on the message thread).
+const KernelChoice& kernelChoice() noexcept;
 } // namespace oscillatorlanes
