@@ -20,6 +20,7 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/synth/QuillmereSynthesiser.cpp
     engine/voice/AnalogEnvelope.cpp
     engine/voice/BasicVoice.cpp
+    engine/voice/HalfBandOversampler.cpp
     engine/voice/LadderFilter.cpp
     engine/voice/OscillatorBank.cpp
     engine/voice/OscillatorLanes.cpp

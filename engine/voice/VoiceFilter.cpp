@@ -14,7 +14,6 @@ constexpr double smoothingSnap = 0.00001;
 } // namespace
 
 VoiceFilter::VoiceFilter()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true)
 {
     // Sized so that a render before the first prepare still has somewhere to work; the smoothing
     // coefficient stays 1 until then.
@@ -33,8 +32,7 @@ void VoiceFilter::prepare (double newSampleRate, int maxChunkSize)
 
     clean.reset();
 
-    oversampler.initProcessing (size);
-    oversampler.reset();
+    oversampler.prepare ((int) size);
     cutoffPerSample.assign (size, 0.0f);
     resonancePerSample.assign (size, 0.0f);
     ladder.reset();
@@ -143,17 +141,15 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
     if (numSamples == 0)
         return;
 
-    juce::dsp::AudioBlock<float> block (signal.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
-    auto up = oversampler.processSamplesUp (block);
-    float* const channels[] = { up.getChannelPointer (0), up.getChannelPointer ((size_t) numChannels - 1) };
+    // Both channels go up and down: in mono the second one carries nothing of use.
+    auto* left = signal.getWritePointer (0);
+    auto* right = signal.getNumChannels() > 1 ? signal.getWritePointer (1) : nullptr;
+    oversampler.processUp (left, right, numSamples);
+    float* const channels[] = { oversampler.getUpsampled (0), oversampler.getUpsampled (numChannels - 1) };
 
     withFilterMode (mode, [&] (auto m) { processOversampled<decltype (m)::value> (channels, numChannels, numSamples); });
 
-    // The way down takes every channel of the signal: the oversampler's latency-rounding delay
-    // expects all the channels it was made for. In mono the second one carries nothing of use.
-    juce::dsp::AudioBlock<float> down (signal.getArrayOfWritePointers(), (size_t) std::min (2, signal.getNumChannels()),
-                                       (size_t) numSamples);
-    oversampler.processSamplesDown (down);
+    oversampler.processDown (left, right, numSamples);
 
     if (character == (int) FilterCharacter::clean)
         withFilterMode (mode, [&] (auto m) { processClean<decltype (m)::value> (signal, numChannels, numSamples); });

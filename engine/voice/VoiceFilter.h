@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/voice/FilterTypes.h"
+#include "engine/voice/HalfBandOversampler.h"
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/VintageSvf.h"
 
@@ -115,7 +116,7 @@ private:
     CleanStages clean;
     LadderFilter ladder;
     VintageSvf vintage;
-    juce::dsp::Oversampling<float> oversampler;
+    HalfBandOversampler oversampler;
 
     std::vector<float> cutoffPerSample, resonancePerSample;
 
