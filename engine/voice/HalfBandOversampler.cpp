@@ -1,5 +1,6 @@
 #include "engine/voice/HalfBandOversampler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -32,13 +33,26 @@ HalfBandOversampler::HalfBandOversampler()
     const juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
                                                     false, false);
     const auto latency = reference.getLatencyInSamples();
-    fractionalDelay = 1.0f - (latency - std::floor (latency));
+    auto delay = 1.0f - (latency - std::floor (latency));
 
-    if (fractionalDelay == 1.0f)
-        fractionalDelay = 0.0f;
-    else if (fractionalDelay < 0.618f)
-        fractionalDelay += 1.0f;
+    if (delay == 1.0f)
+        delay = 0.0f;
+    else if (delay < 0.618f)
+        delay += 1.0f;
 
+    // As the framework's delay line sets itself up for it, in the same precision.
+    delayed = delay > 0.0f;
+    delay = std::clamp (delay, 0.0f, 8.0f);
+    delayWhole = (int) std::floor (delay);
+    delayFraction = delay - (float) delayWhole;
+
+    if (delayFraction < 0.618f && delayWhole >= 1)
+    {
+        delayFraction++;
+        delayWhole--;
+    }
+
+    thiranCoefficient = (1 - delayFraction) / (1 + delayFraction);
     prepare (512);
 }
 
@@ -69,8 +83,6 @@ void HalfBandOversampler::prepare (int maxChunkSize)
 
     spareChannel.assign (size, 0.0f);
 
-    latencyDelay.prepare ({ 0.0, (juce::uint32) size, 2 });
-    latencyDelay.setDelay (fractionalDelay);
     reset();
 }
 
@@ -82,9 +94,11 @@ void HalfBandOversampler::reset() noexcept
         std::fill (std::begin (stateDown[ch]), std::end (stateDown[ch]), 0.0f);
         std::fill (upsampled[ch].begin(), upsampled[ch].end(), 0.0f);
         delayDown[ch] = 0.0f;
+        std::fill (std::begin (history[ch]), std::end (history[ch]), 0.0f);
+        allPassOutput[ch] = 0.0f;
     }
 
-    latencyDelay.reset();
+    historyPosition = 0;
 }
 
 namespace
@@ -164,10 +178,25 @@ void HalfBandOversampler::processDown (float* left, float* right, int numSamples
     for (auto& channel : stateDown)
         snapToZero (channel, down.directStages + down.delayedStages);
 
-    if (fractionalDelay > 0.0f)
+    if (! delayed)
+        return;
+
+    float* const channels[] = { left, right };
+    constexpr int mask = historySize - 1;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        float* channels[] = { left, right };
-        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) numSamples);
-        latencyDelay.process (juce::dsp::ProcessContextReplacing<float> (block));
+        historyPosition = (historyPosition + 1) & mask;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& h = history[ch];
+            h[historyPosition] = channels[ch][i];
+            const auto newer = h[(historyPosition - delayWhole) & mask];
+            const auto older = h[(historyPosition - delayWhole - 1) & mask];
+            const auto out = delayFraction == 0.0f ? newer : older + thiranCoefficient * (newer - allPassOutput[ch]);
+            allPassOutput[ch] = out;
+            channels[ch][i] = out;
+        }
     }
 }

@@ -44,6 +44,13 @@ private:
     std::vector<float> upsampled[2];
     std::vector<float> spareChannel;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> latencyDelay { 8 };
-    float fractionalDelay = 0.0f;
+    // The framework's latency-rounding delay: a Thiran all-pass interpolated delay of
+    // delayWhole + delayFraction samples.
+    static constexpr int historySize = 16; // a power of two above the longest whole delay, 8
+    float history[2][historySize] {};
+    float allPassOutput[2] {};
+    int historyPosition = 0;
+    int delayWhole = 0;
+    float delayFraction = 0.0f, thiranCoefficient = 0.0f;
+    bool delayed = false;
 };
