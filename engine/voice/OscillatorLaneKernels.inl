@@ -104,14 +104,32 @@ inline VF tone (VF phi, VF dt, VF inverseDt) noexcept
     }
 }
 
+// The sum of n floats by halving: a few vector additions instead of a chain of n - 1.
+template <int n>
+inline float sumOf (const float* p) noexcept
+{
+    if constexpr (n == 2)
+    {
+        return p[0] + p[1];
+    }
+    else
+    {
+        typedef float Half __attribute__ ((vector_size (sizeof (float) * (std::size_t) (n / 2))));
+        Half low, high;
+        std::memcpy (&low, p, sizeof (Half));
+        std::memcpy (&high, p + n / 2, sizeof (Half));
+        const Half sum = low + high;
+        float halves[(std::size_t) (n / 2)];
+        std::memcpy (halves, &sum, sizeof (Half));
+        return sumOf<n / 2> (halves);
+    }
+}
+
 inline float sumLanes (VF v) noexcept
 {
-    float total = 0.0f;
-
-    for (int k = 0; k < width; ++k)
-        total += v[k];
-
-    return total;
+    float lanes[width];
+    std::memcpy (lanes, &v, sizeof (v));
+    return sumOf<width> (lanes);
 }
 
 template <int waveform, bool withFm>
@@ -173,14 +191,8 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
             phase[v] += step;
         }
 
-        left[i] = sumLeft[0];
-        right[i] = sumRight[0];
-
-        if constexpr (width > 1)
-        {
-            left[i] = sumLanes (sumLeft);
-            right[i] = sumLanes (sumRight);
-        }
+        left[i] = sumLanes (sumLeft);
+        right[i] = sumLanes (sumRight);
     }
 
     for (int v = 0; v < vectors; ++v)
