@@ -33,7 +33,7 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (resetRequested.exchange (false))
     {
         synth.allNotesOff (0, false);
-        clearChordTables();
+        chordMode.clearChordTables();
     }
 
     // System exclusive messages mean nothing to the instrument, and turning a long one into a
@@ -82,7 +82,7 @@ void QuillmereSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     processEffectChain (buffer);
 
-    const auto outputDb = quillmere::readFloat (masterOutputParameter);
+    const auto outputDb = quillmere::readFloat (engineParameters.masterOutput);
     masterGain.setTargetValue (outputDb > silenceBelowDb ? std::pow (10.0f, outputDb * 0.05f) : 0.0f);
 
     const auto numChannels = buffer.getNumChannels();

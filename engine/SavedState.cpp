@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <set>
 
 namespace props = quillmere::stateProperties;
@@ -33,6 +34,17 @@ constexpr const char* lfo1TargetId = "lfo1_target";
 constexpr const char* lfo1DepthId = "lfo1_depth";
 
 constexpr float negligibleLfoAmount = 0.0001f;
+
+// True when a stored value is a number, or plain decimal text (optional minus, digits with an
+// optional fraction, optional exponent), that reads as exactly this float.
+bool isPlainNumberOf (const juce::var& stored, float actual)
+{
+    if (! stored.isString())
+        return (stored.isDouble() || stored.isInt() || stored.isInt64()) && (float) stored == actual;
+
+    static const std::regex plainNumber ("-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?");
+    return std::regex_match (stored.toString().toStdString(), plainNumber) && (float) stored == actual;
+}
 
 juce::ValueTree childWithId (const juce::ValueTree& tree, const char* id)
 {
@@ -189,6 +201,31 @@ void QuillmereSynthAudioProcessor::replaceParameterState (const juce::ValueTree&
     ++presetLoadCounter;
     parameters.replaceState (tree);
     ++presetLoadCounter;
+    storeActualParameterValues();
+}
+
+// The framework leaves each value in the tree as the text it came in and rewrites it only when
+// that text's number differs from the parameter's, so "0x10", " 3 " or "" would be saved back as
+// they came. Every value whose text is not the plain number of the parameter's actual value
+// becomes that value; a valid state keeps its texts and saves again byte for byte.
+void QuillmereSynthAudioProcessor::storeActualParameterValues()
+{
+    for (auto child : parameters.state)
+    {
+        if (! child.hasType (props::parameterType))
+            continue;
+
+        const auto* raw = parameters.getRawParameterValue (child[props::parameterId].toString());
+
+        if (raw == nullptr)
+            continue;
+
+        const auto actual = raw->load();
+        const auto* stored = child.getPropertyPointer (props::parameterValue);
+
+        if (stored == nullptr || ! isPlainNumberOf (*stored, actual))
+            child.setProperty (props::parameterValue, actual, nullptr);
+    }
 }
 
 double QuillmereSynthAudioProcessor::defaultValueOf (const juce::RangedAudioParameter& parameter)

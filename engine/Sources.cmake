@@ -1,7 +1,7 @@
 # The engine's sources: the processor, parameters, synthesiser, voices and effects.
 set(QUILLMERE_ENGINE_SOURCES
-    engine/ChordMode.cpp
     engine/ChordTypes.cpp
+    engine/EngineParameters.cpp
     engine/ParameterBinding.cpp
     engine/ParameterLayout.cpp
     engine/ParameterTexts.cpp
@@ -9,7 +9,7 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/ProcessBlock.cpp
     engine/QuillmereSynthAudioProcessor.cpp
     engine/SavedState.cpp
-    engine/StepSequencer.cpp
+    engine/chords/ChordMode.cpp
     engine/effects/DelayEffect.cpp
     engine/effects/DriveEffect.cpp
     engine/effects/EffectChain.cpp
@@ -17,6 +17,7 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/effects/MasterEq.cpp
     engine/effects/ModulationEffects.cpp
     engine/effects/ReverbEffect.cpp
+    engine/sequencer/StepSequencer.cpp
     engine/synth/QuillmereSynthesiser.cpp
     engine/voice/AnalogEnvelope.cpp
     engine/voice/BasicVoice.cpp

@@ -22,6 +22,6 @@ bool replaceFileWithTextSafely (const juce::File& target, const juce::String& te
 
 // Moves a file that exists but cannot be used aside as "<name>.bad" (replacing an older one), so
 // that rewriting the file from scratch loses nothing the user could still recover. False when
-// the file could not be moved; the caller then leaves it alone.
+// the file could not be moved.
 bool keepAsideAsUnreadable (const juce::File& file);
 } // namespace quillmere

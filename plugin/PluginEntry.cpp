@@ -1,3 +1,4 @@
+#include "editor/QuillmereSynthAudioProcessorEditor.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "updates/Checker.h"
 
@@ -5,7 +6,7 @@
 // no knowledge of any editor.
 juce::AudioProcessorEditor* QuillmereSynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuillmereSynthAudioProcessorEditor (*this);
 }
 
 std::shared_ptr<quillmere::updates::Checker> QuillmereSynthAudioProcessor::getSharedUpdateChecker()

@@ -66,9 +66,10 @@ void writeSettings (const SettingsChanges& changes)
 
     if (! isSettingsElement (settings.get()))
     {
-        // What cannot be read is kept for the user rather than silently dropped with every key it held.
-        if (file.existsAsFile() && ! keepAsideAsUnreadable (file))
-            return;
+        // What cannot be read is kept for the user where a copy aside can be made; where it cannot,
+        // the new settings are written all the same rather than every later choice being lost.
+        if (file.existsAsFile())
+            keepAsideAsUnreadable (file);
 
         settings = std::make_unique<juce::XmlElement> (settingsTag);
     }

@@ -1,122 +1,24 @@
-# Named resources compiled into the program. The factory presets (written by
-# tools/factory-presets/regenerate) are listed by category in the order Bass, Chords, Effects, Keys,
-# Leads, Pads, Sequences and by file name within a category: the resource list keeps this order.
-set(QUILLMERE_FACTORY_PRESET_FILES
-    # Bass
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Acid Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Deep Sub.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Detroit Stab Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Dub Ping Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Bark Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Sub Growl.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Fat Acid Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Fat Square.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Garage Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Organ Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Pluck Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Reese.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Rubber Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Tube Sub.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wide Unison Reese.qmpreset"
-    # Chords
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Autopan Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Classic House Stab.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Deep Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Detroit Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Disco Strings.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Dub Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Glass Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Fat Organ Stab.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Filtered Stab.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Garage Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Juno Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/M1 Organ Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Ping Pong Stab.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Soft Pluck Chord.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wide Juno Chord.qmpreset"
-    # Effects
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Autopan Noise.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Bubbles.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Laser Ping.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Impact.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Laser Zap.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Metal Hit.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Metallic FM Hit.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Noise Riser.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Old Radio.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Ping Pong Drops.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Sci-Fi Drone.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Siren.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Underwater.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Unison Swell.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wind.qmpreset"
-    # Keys
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Bell Keys.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/DX Bell Keys.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Electric Piano.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM E-Piano.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Fat Clav.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Funky Clav.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Glass Keys.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/House Piano.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Lofi Keys.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Rotary Organ.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Tine Tremolo.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Toy Piano.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Vibes.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wide Lofi Keys.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wurli Grit.qmpreset"
-    # Leads
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Acid Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Breathy Flute.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Classic Saw Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Detroit Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Bark Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Fat Acid Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Fuzz Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Hoover.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Soft Sine Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Square Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Supersaw Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Synth Brass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Warble Lead.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Whistle.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wobble FM Lead.qmpreset"
-    # Pads
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Air Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Breathing Unison Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Choir Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Dark Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Deep Space.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Drift Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Drifting Pan Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Evolve Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Jet Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Phaser Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/String Machine.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Sunrise Sweep.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Warm Fat Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Warm Pad.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Wide Supersaw Pad.qmpreset"
-    # Sequences
-    "${CMAKE_CURRENT_LIST_DIR}/presets/2-Step Skip.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Acid Run.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Berlin Run.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Blues Walk.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Bouncing Bells.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Bubble Seq.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Dub Echo Stab.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/FM Acid Run.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Groove Bass.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Panned Groove.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Ping Pong Pluck.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Pluck Arp.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Random Sparkle.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Triplet Pulse.qmpreset"
-    "${CMAKE_CURRENT_LIST_DIR}/presets/Unison Stab Seq.qmpreset")
+# Named resources compiled into the program: the factory presets of the generated list (see
+# tools/factory-presets), in its order.
+include("${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cmake")
+
+set(QUILLMERE_FACTORY_PRESET_FILES)
+set(quillmere_preset_fields ${QUILLMERE_FACTORY_PRESETS})
+while(quillmere_preset_fields)
+    list(POP_FRONT quillmere_preset_fields quillmere_category quillmere_name quillmere_generation)
+    list(APPEND QUILLMERE_FACTORY_PRESET_FILES "${CMAKE_CURRENT_LIST_DIR}/presets/${quillmere_name}.qmpreset")
+endwhile()
 
 juce_add_binary_data(QuillmereResources NAMESPACE BinaryData HEADER_NAME BinaryData.h
     SOURCES ${QUILLMERE_FACTORY_PRESET_FILES})
 
 # The resources go into the plug-in's shared library too.
 set_target_properties(QuillmereResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The editor's typeface and the maker's logo, in a target of their own: the engine and the preset
+# library have no use for them. The logo is rasterised from tools/logo/MakerLogo.svg.
+juce_add_binary_data(QuillmereEditorResources NAMESPACE EditorBinaryData HEADER_NAME EditorBinaryData.h
+    SOURCES
+        "${CMAKE_CURRENT_LIST_DIR}/font/EditorBold.otf"
+        "${CMAKE_CURRENT_LIST_DIR}/logo/MakerLogo.png")
+set_target_properties(QuillmereEditorResources PROPERTIES POSITION_INDEPENDENT_CODE ON)

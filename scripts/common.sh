@@ -7,7 +7,7 @@ QUILLMERE_JOBS=${QUILLMERE_JOBS:-$(nproc 2>/dev/null || echo 4)}
 # The Debian packages the Linux build uses: the compiler, CMake, the compiler cache, JUCE with the
 # libraries it is built against, and the test tools.
 QUILLMERE_BUILD_PACKAGES="build-essential cmake ccache pkg-config juce-modules-source
- libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+ patch libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
  libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libgtk-3-dev"
 QUILLMERE_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth clang libclang-rt-14-dev"

@@ -1,7 +1,7 @@
 #include "engine/effects/DelayEffect.h"
 
 #include "engine/OnePoleSmoothing.h"
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/effects/EffectChain.h"
 
 namespace quillmere
 {
@@ -33,11 +33,11 @@ double hostTempo (juce::AudioPlayHead* playHead)
 }
 } // namespace
 
-void QuillmereSynthAudioProcessor::processDelay (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processDelay (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
     const auto division = (DelayDivision) quillmere::readChoice (fx.delayTime, 9);
-    const auto wanted = quillmere::delayTimeInSamples (division, hostTempo (getPlayHead()), currentSampleRate);
+    const auto wanted = quillmere::delayTimeInSamples (division, hostTempo (blockPlayHead), currentSampleRate);
     const auto feedback = juce::jlimit (0.0f, 0.95f, quillmere::readFloat (fx.delayFeedback));
     const auto mix = juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.delayMix));
     const auto channels = juce::jmin (buffer.getNumChannels(), 2);
@@ -129,7 +129,7 @@ void QuillmereSynthAudioProcessor::processDelay (juce::AudioBuffer<float>& buffe
     }
 }
 
-void QuillmereSynthAudioProcessor::resetDelay()
+void quillmere::EffectChain::resetDelay()
 {
     delayLine.reset();
     delayState.currentDelay = -1.0f;

@@ -1,6 +1,6 @@
 #include "engine/effects/DriveEffect.h"
 
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/effects/EffectChain.h"
 
 namespace quillmere
 {
@@ -78,7 +78,7 @@ void driveChannel (float* samples, size_t n, const DriveSettings& settings, Driv
 }
 } // namespace
 
-void QuillmereSynthAudioProcessor::processDrive (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processDrive (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
     const auto settings = quillmere::makeDriveSettings (
@@ -110,7 +110,7 @@ void QuillmereSynthAudioProcessor::processDrive (juce::AudioBuffer<float>& buffe
     }
 }
 
-void QuillmereSynthAudioProcessor::resetDrive()
+void quillmere::EffectChain::resetDrive()
 {
     driveState = {};
 

@@ -1,11 +1,21 @@
 // The master chain's slots, their preparation and their on/off crossfades.
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/effects/EffectChain.h"
 
 #include "engine/OnePoleSmoothing.h"
 
-void QuillmereSynthAudioProcessor::prepareEffects (double sampleRate)
+quillmere::EffectChain::EffectChain (const EffectParameters& parameters) noexcept
+    : effectSwitchParameters (parameters.switches),
+      effectSettingParameters (parameters.settings),
+      masterEqEnabledParameter (parameters.eqEnabled),
+      eqParameters (parameters.eq)
 {
-    const auto channels = juce::jmax (1, getTotalNumOutputChannels());
+}
+
+void quillmere::EffectChain::prepareEffects (double sampleRate, int blockSize, int numChannels)
+{
+    currentSampleRate = sampleRate;
+    preparedBlockSize = blockSize > 0 ? blockSize : 512;
+    const auto channels = juce::jmax (1, numChannels);
     const auto maximumBlock = (juce::uint32) preparedBlockSize;
 
     flanger.prepare (sampleRate, channels);
@@ -50,8 +60,20 @@ void QuillmereSynthAudioProcessor::prepareEffects (double sampleRate)
     eqSmoothing.initialised = false;
 }
 
-void QuillmereSynthAudioProcessor::processEffectChain (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::releaseEffects()
 {
+    reverb.reset();
+    delayLine.reset();
+    chorus.reset();
+    flanger.reset();
+    phaser.reset();
+    chorusMonoScratch.setSize (0, 0);
+}
+
+void quillmere::EffectChain::processEffectChain (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead)
+{
+    blockPlayHead = playHead;
+
     // Until the first preparation no effect holds its buffers: the signal passes unchanged. The
     // dry copy is sized then and kept for good, so it tells.
     if (buffer.getNumSamples() == 0 || dryScratchBuffer.getNumSamples() == 0)
@@ -74,7 +96,7 @@ void QuillmereSynthAudioProcessor::processEffectChain (juce::AudioBuffer<float>&
         effectMixesInitialised = true;
     }
 
-    using P = QuillmereSynthAudioProcessor;
+    using P = EffectChain;
     processEffectSlot (buffer, 0, enabled[0], &P::processReverb, &P::resetReverb);
     processEffectSlot (buffer, 1, enabled[1], &P::processDelay, &P::resetDelay);
     processEffectSlot (buffer, 2, enabled[2], &P::processChorus, &P::resetChorus);
@@ -84,7 +106,7 @@ void QuillmereSynthAudioProcessor::processEffectChain (juce::AudioBuffer<float>&
     processEffectSlot (buffer, eqSlot, enabled[eqSlot], &P::processMasterEq, &P::resetMasterEq);
 }
 
-void QuillmereSynthAudioProcessor::processEffectSlot (juce::AudioBuffer<float>& buffer, size_t index, bool enabled,
+void quillmere::EffectChain::processEffectSlot (juce::AudioBuffer<float>& buffer, size_t index, bool enabled,
                                                       EffectStep processStep, EffectReset resetStep)
 {
     const auto n = buffer.getNumSamples();

@@ -1,7 +1,7 @@
 #include "engine/effects/MasterEq.h"
 
 #include "engine/OnePoleSmoothing.h"
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/effects/EffectChain.h"
 
 #include <cmath>
 
@@ -126,7 +126,7 @@ BiquadCoefficients EqSmoothing::coefficientsFor (const EqTargets& targets, int s
     }
 }
 
-void QuillmereSynthAudioProcessor::processMasterEq (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processMasterEq (juce::AudioBuffer<float>& buffer)
 {
     if (! (currentSampleRate > 0.0))
         return;
@@ -209,7 +209,7 @@ void QuillmereSynthAudioProcessor::processMasterEq (juce::AudioBuffer<float>& bu
     }
 }
 
-void QuillmereSynthAudioProcessor::resetMasterEq()
+void quillmere::EffectChain::resetMasterEq()
 {
     for (auto& channel : eqStages)
         for (auto& stage : channel)

@@ -1,5 +1,5 @@
 // The chorus, flanger and phaser steps of the master chain.
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/effects/EffectChain.h"
 
 namespace
 {
@@ -23,7 +23,7 @@ void processInPieces (Block block, size_t pieceLength, Process&& process)
 }
 } // namespace
 
-void QuillmereSynthAudioProcessor::processChorus (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processChorus (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
     chorus.setRate (juce::jlimit (0.1f, 5.0f, quillmere::readFloat (fx.chorusRate)));
@@ -74,12 +74,12 @@ void QuillmereSynthAudioProcessor::processChorus (juce::AudioBuffer<float>& buff
 
 }
 
-void QuillmereSynthAudioProcessor::resetChorus()
+void quillmere::EffectChain::resetChorus()
 {
     chorus.reset();
 }
 
-void QuillmereSynthAudioProcessor::processFlanger (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processFlanger (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
     flanger.process (buffer,
@@ -89,12 +89,12 @@ void QuillmereSynthAudioProcessor::processFlanger (juce::AudioBuffer<float>& buf
                      juce::jlimit (0.0f, 1.0f, quillmere::readFloat (fx.flangerMix)));
 }
 
-void QuillmereSynthAudioProcessor::resetFlanger()
+void quillmere::EffectChain::resetFlanger()
 {
     flanger.reset();
 }
 
-void QuillmereSynthAudioProcessor::processPhaser (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processPhaser (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
     phaser.setRate (juce::jlimit (0.05f, 5.0f, quillmere::readFloat (fx.phaserRate)));
@@ -110,7 +110,7 @@ void QuillmereSynthAudioProcessor::processPhaser (juce::AudioBuffer<float>& buff
                      [this] (Block& piece) { phaser.process (juce::dsp::ProcessContextReplacing<float> (piece)); });
 }
 
-void QuillmereSynthAudioProcessor::resetPhaser()
+void quillmere::EffectChain::resetPhaser()
 {
     phaser.reset();
 }

@@ -1,6 +1,6 @@
 #include "engine/effects/ReverbEffect.h"
 
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/effects/EffectChain.h"
 
 namespace quillmere
 {
@@ -30,7 +30,7 @@ juce::Reverb::Parameters makeReverbParameters (ReverbType type, float size, floa
 }
 } // namespace quillmere
 
-void QuillmereSynthAudioProcessor::processReverb (juce::AudioBuffer<float>& buffer)
+void quillmere::EffectChain::processReverb (juce::AudioBuffer<float>& buffer)
 {
     const auto& fx = effectSettingParameters;
     const auto type = (ReverbType) quillmere::readChoice (fx.reverbType, 3);
@@ -47,7 +47,7 @@ void QuillmereSynthAudioProcessor::processReverb (juce::AudioBuffer<float>& buff
         reverb.processMono (buffer.getWritePointer (0), n);
 }
 
-void QuillmereSynthAudioProcessor::resetReverb()
+void quillmere::EffectChain::resetReverb()
 {
     reverb.reset();
 }

@@ -35,12 +35,17 @@ protected:
     std::vector<MidiEvent> rewrite (const std::vector<MidiEvent>& in)
     {
         auto buffer = toBuffer (in);
-        processor.processChordMode (buffer);
+        chordMode.processChordMode (buffer);
         return toEvents (buffer);
     }
 
+    // The processor holds the parameters; its chord mode class is driven directly.
     ProcessorHarness harness;
     QuillmereSynthAudioProcessor& processor = harness.processor();
+    quillmere::ParameterBinding binding { processor.parameters };
+    quillmere::ChordMode chordMode { quillmere::bindChordParameters (binding) };
+
+    void SetUp() override { chordMode.prepare(); }
 };
 
 TEST_F (ChordModeTest, MaskFollowsChordType)
@@ -174,7 +179,7 @@ TEST_F (ChordModeTest, RewritesNotesIntoChords)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor.prepareToPlay (48000.0, 512);
+        chordMode.prepare();
 
         for (size_t b = 0; b < c.blocks.size(); ++b)
         {
@@ -189,7 +194,7 @@ TEST_F (ChordModeTest, PreparationForgetsHeldChords)
 {
     setChord (true, 1);
     rewrite ({ { 0, on1, 60, 100 } });
-    processor.prepareToPlay (48000.0, 512);
+    chordMode.prepare();
     const std::vector<MidiEvent> off { { 0, off1, 60, 0 } };
     EXPECT_EQ (rewrite (off), off);
 }
@@ -204,7 +209,7 @@ TEST_F (ChordModeTest, ShortAndSystemMessagesPassUntouched)
     buffer.addEvent (programChange, 2, 1);
     buffer.addEvent (sysex, 5, 2);
     setChord (true, 1);
-    processor.processChordMode (buffer);
+    chordMode.processChordMode (buffer);
 
     std::vector<int> sizes;
     for (const auto m : buffer)

@@ -1,7 +1,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "formats/EmbeddedPresets.h"
 #include "formats/SafeXml.h"
-#include "tests/support/RunningPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST (ConcurrencySoak, SoundChangesWhileTheAudioThreadRenders)
     const auto states = stateBlocks (presets);
 
     QuillmereSynthAudioProcessor processor;
-    quillmere::test::RunningPlayHead playHead (124.0);
+    quillmere::test::TestPlayHead playHead (124.0);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

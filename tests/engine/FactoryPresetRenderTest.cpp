@@ -1,7 +1,8 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/voice/BasicVoice.h"
 #include "formats/EmbeddedPresets.h"
 #include "formats/SafeXml.h"
-#include "tests/support/RunningPlayHead.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,17 @@ Levels renderPreset (const juce::XmlElement& preset)
     constexpr double measuredSeconds = 0.8;
 
     QuillmereSynthAudioProcessor processor;
-    quillmere::test::RunningPlayHead playHead;
+    quillmere::test::TestPlayHead playHead (120.0);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     processor.applyPresetXml (preset);
+
+    // Voices start their extra unison voices at random phases: seeded, so every run measures the
+    // same sound and a level near a bound cannot pass one run and fail the next.
+    for (int i = 0; i < processor.synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<BasicVoice*> (processor.synth.getVoice (i)))
+            voice->setRandomSeed (1000 + i);
 
     const auto category = preset.getStringAttribute ("category");
     const auto sequence = category == "Sequences";

@@ -1,5 +1,6 @@
-#include "formats/StateProperties.h"
+#include "formats/PresetGenerations.h"
 #include "formats/SafeXml.h"
+#include "formats/StateProperties.h"
 #include "tests/support/ParameterStateHelpers.h"
 
 #include <BinaryData.h>
@@ -23,45 +24,22 @@ struct FactoryPreset
     int generation;
 };
 
-// The embedded set: fifteen presets per category; 2 and 3 mark the later parameter generations.
+// The embedded set as the generated resource list names it: category, name and generation.
 std::vector<FactoryPreset> factorySet()
 {
-    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>> table {
-        { "Bass", { { "Acid Bass", 1 }, { "Deep Sub", 1 }, { "Detroit Stab Bass", 1 }, { "Dub Ping Bass", 2 },
-                    { "FM Bark Bass", 2 }, { "FM Sub Growl", 2 }, { "Fat Acid Bass", 2 }, { "Fat Square", 1 },
-                    { "Garage Bass", 1 }, { "Organ Bass", 1 }, { "Pluck Bass", 1 }, { "Reese", 1 },
-                    { "Rubber Bass", 1 }, { "Tube Sub", 1 }, { "Wide Unison Reese", 2 } } },
-        { "Chords", { { "Autopan Chord", 2 }, { "Classic House Stab", 1 }, { "Deep Chord", 1 }, { "Detroit Chord", 1 },
-                      { "Disco Strings", 1 }, { "Dub Chord", 1 }, { "FM Glass Chord", 2 }, { "Fat Organ Stab", 2 },
-                      { "Filtered Stab", 1 }, { "Garage Chord", 1 }, { "Juno Chord", 1 }, { "M1 Organ Chord", 1 },
-                      { "Ping Pong Stab", 2 }, { "Soft Pluck Chord", 1 }, { "Wide Juno Chord", 2 } } },
-        { "Effects", { { "Autopan Noise", 2 }, { "Bubbles", 1 }, { "FM Laser Ping", 2 }, { "Impact", 1 },
-                       { "Laser Zap", 1 }, { "Metal Hit", 1 }, { "Metallic FM Hit", 2 }, { "Noise Riser", 1 },
-                       { "Old Radio", 1 }, { "Ping Pong Drops", 2 }, { "Sci-Fi Drone", 1 }, { "Siren", 1 },
-                       { "Underwater", 1 }, { "Unison Swell", 2 }, { "Wind", 1 } } },
-        { "Keys", { { "Bell Keys", 1 }, { "DX Bell Keys", 2 }, { "Electric Piano", 1 }, { "FM E-Piano", 2 },
-                    { "Fat Clav", 2 }, { "Funky Clav", 1 }, { "Glass Keys", 1 }, { "House Piano", 1 },
-                    { "Lofi Keys", 1 }, { "Rotary Organ", 1 }, { "Tine Tremolo", 2 }, { "Toy Piano", 1 },
-                    { "Vibes", 1 }, { "Wide Lofi Keys", 2 }, { "Wurli Grit", 1 } } },
-        { "Leads", { { "Acid Lead", 1 }, { "Breathy Flute", 1 }, { "Classic Saw Lead", 1 }, { "Detroit Lead", 1 },
-                     { "FM Bark Lead", 2 }, { "Fat Acid Lead", 3 }, { "Fuzz Lead", 1 }, { "Hoover", 1 },
-                     { "Soft Sine Lead", 1 }, { "Square Lead", 1 }, { "Supersaw Lead", 2 }, { "Synth Brass", 1 },
-                     { "Warble Lead", 2 }, { "Whistle", 1 }, { "Wobble FM Lead", 2 } } },
-        { "Pads", { { "Air Pad", 1 }, { "Breathing Unison Pad", 2 }, { "Choir Pad", 1 }, { "Dark Pad", 1 },
-                    { "Deep Space", 1 }, { "Drift Pad", 1 }, { "Drifting Pan Pad", 2 }, { "FM Evolve Pad", 2 },
-                    { "Jet Pad", 1 }, { "Phaser Pad", 1 }, { "String Machine", 1 }, { "Sunrise Sweep", 1 },
-                    { "Warm Fat Pad", 2 }, { "Warm Pad", 1 }, { "Wide Supersaw Pad", 2 } } },
-        { "Sequences", { { "2-Step Skip", 1 }, { "Acid Run", 1 }, { "Berlin Run", 1 }, { "Blues Walk", 1 },
-                         { "Bouncing Bells", 2 }, { "Bubble Seq", 1 }, { "Dub Echo Stab", 1 }, { "FM Acid Run", 2 },
-                         { "Groove Bass", 1 }, { "Panned Groove", 2 }, { "Ping Pong Pluck", 2 }, { "Pluck Arp", 1 },
-                         { "Random Sparkle", 1 }, { "Triplet Pulse", 1 }, { "Unison Stab Seq", 2 } } },
-    };
-
+    juce::StringArray lines;
+    lines.addLines (juce::File (QUILLMERE_FACTORY_PRESET_LIST).loadFileAsString());
     std::vector<FactoryPreset> presets;
 
-    for (const auto& [category, entries] : table)
-        for (const auto& [name, generation] : entries)
-            presets.push_back ({ category, name, generation });
+    for (const auto& line : lines)
+    {
+        juce::StringArray fields;
+        fields.addTokens (line.trim(), " ", "\"");
+
+        if (fields.size() == 3 && fields[0].isQuotedString())
+            presets.push_back ({ fields[0].unquoted().toStdString(), fields[1].unquoted().toStdString(),
+                                 fields[2].getIntValue() });
+    }
 
     return presets;
 }
@@ -83,17 +61,10 @@ std::string identifierFor (const std::string& fileName)
 }
 
 // Ids that the first generation lacks, and those only the third holds.
-const std::set<juce::String> secondGenerationIds {
-    "chord_enabled", "chord_type", "chord_note_01", "chord_note_02", "chord_note_03", "chord_note_04",
-    "chord_note_05", "chord_note_06", "chord_note_07", "chord_note_08", "chord_note_09", "chord_note_10",
-    "chord_note_11", "fx_chorus_rate", "fx_delay_pingpong", "master_filter_drive", "osc1_fm", "osc2_fm",
-    "osc3_fm", "osc4_fm", "osc1_unison", "osc2_unison", "osc3_unison", "osc4_unison",
-};
-
-const std::set<juce::String> thirdGenerationIds {
-    "glide_time", "master_amp_env_analog", "master_filter_character", "master_filter_env_analog",
-    "master_filter_keytrack", "master_filter_velocity", "play_mode",
-};
+const std::set<juce::String> secondGenerationIds (std::begin (quillmere::presetGenerations::secondGenerationIds),
+                                                  std::end (quillmere::presetGenerations::secondGenerationIds));
+const std::set<juce::String> thirdGenerationIds (std::begin (quillmere::presetGenerations::thirdGenerationIds),
+                                                 std::end (quillmere::presetGenerations::thirdGenerationIds));
 
 std::vector<std::string> idsOfGeneration (QuillmereSynthAudioProcessor& p, int generation)
 {

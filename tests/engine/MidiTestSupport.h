@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestPlayHead.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <ostream>
@@ -59,20 +61,4 @@ inline juce::String stepId (int step, const char* field)
 {
     return "sequencer_step_" + juce::String (step).paddedLeft ('0', 2) + "_" + field;
 }
-
-// A host transport that the test moves by hand.
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! available)
-            return {};
-
-        return info;
-    }
-
-    bool available = true;
-    PositionInfo info;
-};
 } // namespace quillmere::test

@@ -304,3 +304,79 @@ TEST (SavedState, CpuFriendlyModeFollowsTheRestoredState)
     EXPECT_TRUE (p.isCpuFriendly());
     EXPECT_TRUE ((bool) p.parameters.state[props::cpuFriendly]);
 }
+
+TEST (SavedState, HostileValueTextsAreSavedAsTheActualValues)
+{
+    struct HostileText
+    {
+        const char* id;
+        const char* text;
+        float actual;
+    };
+
+    const std::vector<HostileText> cases {
+        { "osc1_octave", "0x10", 0.0f },
+        { "osc1_detune", "", 0.0f },
+        { "osc2_semitone", " 3 ", 3.0f },
+        { "master_filter_cutoff", "99999999999999999999", 20000.0f },
+        { "fx_delay_feedback", "500", 0.95f },
+        { "fx_reverb_mix", "-7.5", 0.0f },
+        { "pitch_bend_range", "+4", 4.0f },
+    };
+
+    StoredValues stored;
+
+    for (const auto& c : cases)
+        stored.emplace_back (c.id, c.text);
+
+    // Restored as a state and as a preset, the value texts are the parameters' own numbers.
+    for (const auto asPreset : { false, true })
+    {
+        QuillmereSynthAudioProcessor p;
+
+        if (asPreset)
+            p.applyPresetXml (*juce::parseXML (parametersText (stored).replace ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ", "<QUILLMERE_PRESET>") + "</QUILLMERE_PRESET>"));
+        else
+            restore (p, stateBlock (parametersText (stored)));
+
+        const auto label = asPreset ? "preset" : "state";
+        const auto tree = p.parameters.copyState();
+
+        for (const auto& c : cases)
+        {
+            const auto value = tree.getChildWithProperty (props::parameterId, juce::String (c.id))[props::parameterValue];
+            EXPECT_FLOAT_EQ (rawValue (p, c.id), snapped (p, c.id, c.actual)) << label << ": " << c.id;
+            EXPECT_FALSE (value.isString()) << label << ": " << c.id << " kept \"" << value.toString() << "\"";
+            EXPECT_EQ ((float) value, rawValue (p, c.id)) << label << ": " << c.id;
+        }
+
+        const auto first = savedState (p);
+        restore (p, first);
+        EXPECT_EQ (savedState (p), first) << label << ": a second save equals the first";
+    }
+}
+
+TEST (SavedState, ValidValueTextsAreSavedAsTheyCame)
+{
+    // Plain numbers that are the parameters' values keep their texts, however they are written.
+    const StoredValues stored {
+        { "master_output", "-6" }, { "fx_reverb_size", "0.5" }, { "osc1_detune", "12.5" },
+        { "fx_reverb_mix", "0.3000000119209290" }, { "osc2_octave", "-2" }, { "glide_time", "1e2" }, { "osc3_pan", "1.5e1" },
+    };
+
+    QuillmereSynthAudioProcessor p;
+    restore (p, stateBlock (parametersText (stored)));
+    const auto tree = p.parameters.copyState();
+
+    for (const auto& [id, text] : stored)
+        EXPECT_EQ (tree.getChildWithProperty (props::parameterId, juce::String (id))[props::parameterValue].toString(),
+                   juce::String (text)) << id;
+
+    // A state the instrument saved itself comes back byte for byte.
+    juce::Random random (41);
+    QuillmereSynthAudioProcessor source;
+    scrambleParameters (source, random);
+    const auto block = savedState (source);
+    restore (p, block);
+    EXPECT_EQ (savedState (p), block);
+}

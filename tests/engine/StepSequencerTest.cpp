@@ -20,14 +20,16 @@ constexpr double stepBeats[] { 1.0, 0.5, 0.25, 1.0 / 3.0, 1.0 / 6.0, 0.75 };
 constexpr int forward = 0, backward = 1, pingPong = 2, randomOrder = 3;
 constexpr int chromatic = 0;
 
-// A processor with the sequencer on, a transport that the test moves, and the sequencer's MIDI
-// of every block gathered at absolute sample positions.
+// The sequencer class driven directly on a processor's parameters, with the sequencer on, a
+// transport that the test moves (the processor's play head), and the sequencer's MIDI of every
+// block gathered at absolute sample positions.
 struct SequencerRig
 {
     explicit SequencerRig (double rate = 48000.0, std::optional<double> bpm = 120.0)
         : harness (rate), sampleRate (rate)
     {
         set ("sequencer_enabled", 1.0f);
+        sequencer.setSampleRate (rate);
         processor.setPlayHead (&head);
         head.info.setIsPlaying (true);
         head.info.setBpm (bpm);
@@ -70,7 +72,7 @@ struct SequencerRig
                 head.info.setPpqPosition (runStartPpq + (double) samplesSinceMove * hostQuarterNotesPerSample());
 
             juce::MidiBuffer buffer;
-            processor.processStepSequencer (buffer, n);
+            sequencer.processStepSequencer (buffer, n, processor.getPlayHead());
             const auto blockEvents = toEvents (buffer, elapsed);
             events.insert (events.end(), blockEvents.begin(), blockEvents.end());
 
@@ -96,6 +98,8 @@ struct SequencerRig
 
     ProcessorHarness harness;
     QuillmereSynthAudioProcessor& processor = harness.processor();
+    quillmere::ParameterBinding binding { processor.parameters };
+    quillmere::StepSequencer sequencer { quillmere::bindSequencerParameters (binding), binding.bind ("play_mode") };
     TestPlayHead head;
     double sampleRate;
     double runStartPpq = 0.0;
@@ -511,7 +515,7 @@ TEST (StepSequencer, SilentWithoutAPlayingPosition)
         { "transport stopped", [] (SequencerRig& r) { r.head.info.setIsPlaying (false); } },
         { "no quarter-note position", [] (SequencerRig& r) { r.head.info.setPpqPosition ({}); } },
         { "position not a number", [] (SequencerRig& r) { r.moveTo (std::nan ("")); } },
-        { "no sample rate", [] (SequencerRig& r) { r.processor.prepareToPlay (0.0, 512); } },
+        { "no sample rate", [] (SequencerRig& r) { r.sequencer.setSampleRate (0.0); } },
         { "switch just below on", [] (SequencerRig& r) { r.processor.parameters.getRawParameterValue ("sequencer_enabled")->store (0.49f); } },
     };
 
@@ -537,7 +541,7 @@ TEST (StepSequencer, EmptyBlockChangesNothing)
         rig->playUntil (0.75);
 
     juce::MidiBuffer buffer;
-    withEmpty.processor.processStepSequencer (buffer, 0);
+    withEmpty.sequencer.processStepSequencer (buffer, 0, withEmpty.processor.getPlayHead());
     EXPECT_TRUE (buffer.isEmpty());
 
     EXPECT_EQ (withEmpty.play (48000), without.play (48000));

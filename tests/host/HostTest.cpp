@@ -1,6 +1,8 @@
 // Loads the built Quillmere.vst3 through the framework's own VST3 hosting, as a DAW does, and checks
 // what a DAW sees: the description, the buses, the parameters, rendering and the saved state.
 // A plain program (no test framework) so that it also runs as a Windows program under Wine.
+#include "HostileInput.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -10,6 +12,7 @@
 namespace
 {
 int failures = 0;
+} // namespace
 
 void check (bool condition, const juce::String& what)
 {
@@ -19,6 +22,9 @@ void check (bool condition, const juce::String& what)
         std::cout << "FAILED: " << what << std::endl;
     }
 }
+
+namespace
+{
 
 void checkEqual (const juce::String& actual, const juce::String& expected, const juce::String& what)
 {
@@ -80,7 +86,7 @@ void runChecks (const juce::String& path)
     const auto& d = *types[0];
     checkEqual (d.name, "Quillmere", "name");
     checkEqual (d.manufacturerName, "Velmarrow", "manufacturer");
-    checkEqual (d.version, "1.0.8", "version");
+    checkEqual (d.version, QUILLMERE_VERSION, "version");
     checkEqual (d.category, "Instrument|Synth", "category");
     check (d.isInstrument, "is an instrument");
     checkEqual (d.numInputChannels, 0, "input channels");
@@ -134,6 +140,18 @@ void runChecks (const juce::String& path)
     else
         check (false, "Oscillator 1 Pan found");
 
+    // The instrument's own editor, as the host opens its view: 944 x 822 at the default scale.
+    check (plugin->hasEditor(), "has an editor");
+    if (std::unique_ptr<juce::AudioProcessorEditor> editor { plugin->createEditor() })
+    {
+        checkEqual (editor->getWidth(), 944, "editor view width");
+        checkEqual (editor->getHeight(), 822, "editor view height");
+    }
+    else
+    {
+        check (false, "editor view created");
+    }
+
     plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
     plugin->prepareToPlay (48000.0, 512);
     renderPeak (*plugin, 40, 512, true);
@@ -145,6 +163,9 @@ void runChecks (const juce::String& path)
     plugin->setStateInformation (state.getData(), (int) state.getSize());
     renderPeak (*plugin, 4, 512, false);
     plugin->releaseResources();
+    plugin.reset();
+
+    runHostileInputChecks (format, d);
 }
 } // namespace
 

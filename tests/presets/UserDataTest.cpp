@@ -132,3 +132,19 @@ TEST_F (Settings, FailedWritesChangeNothing)
     EXPECT_EQ (userData.loadFileAsString(), "in the way");
     EXPECT_EQ (readSetting ("skin", "Amber"), "Amber");
 }
+
+TEST_F (Settings, UnreadableFileThatCannotBeKeptAsideIsStillReplaced)
+{
+    const auto file = getSettingsFile();
+    test::writeFile (file, "not xml at all");
+
+    // A folder full of files where the copy would go: the copy cannot be made.
+    const auto bad = file.getSiblingFile ("Settings.xml.bad");
+    ASSERT_TRUE (bad.createDirectory().wasOk());
+    test::writeFile (bad.getChildFile ("keep"), "x");
+
+    writeSettings ({ { "skin", "Green" } });
+
+    EXPECT_EQ (readSetting ("skin", "Amber"), "Green");
+    EXPECT_TRUE (bad.isDirectory());
+}

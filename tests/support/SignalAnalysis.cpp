@@ -80,4 +80,18 @@ double toneAmplitude (const juce::AudioBuffer<float>& buffer, int channel, int s
 
     return 2.0 * std::sqrt (re * re + im * im) / weight;
 }
+
+double projectedAmplitude (const float* samples, int n, double frequency, double sampleRate)
+{
+    double s = 0.0, c = 0.0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * frequency * i / sampleRate;
+        s += samples[i] * std::sin (phase);
+        c += samples[i] * std::cos (phase);
+    }
+
+    return 2.0 * std::sqrt (s * s + c * c) / n;
+}
 } // namespace quillmere::test

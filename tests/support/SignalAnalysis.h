@@ -19,4 +19,8 @@ float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int star
 // bins apart (1 / duration Hz per bin) are told apart.
 double toneAmplitude (const juce::AudioBuffer<float>& buffer, int channel, int start, int end, double frequency,
                       double sampleRate);
+
+// Amplitude of the component at `frequency` in n samples, by projection on a sine and a cosine
+// without a window: exact for a whole number of periods.
+double projectedAmplitude (const float* samples, int n, double frequency, double sampleRate);
 } // namespace quillmere::test

@@ -3,14 +3,19 @@
 //   QuillmerePresetGenerator <table> <output folder>          writes one file per preset
 //   QuillmerePresetGenerator --check <table> <output folder>  fails when any file differs
 //
+// Beside the output folder it writes FactoryPresets.cmake, the list of the presets that the build
+// embeds and the tests read.
+//
 // Each preset is the parameter layout's defaults with the table's settings on top; it holds the ids
 // of its generation only, sorted, with every value snapped to its parameter's step. The table's
 // syntax is described at its top.
 
 #include "engine/QuillmereSynthAudioProcessor.h"
+#include "formats/PresetGenerations.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -20,20 +25,6 @@
 
 namespace
 {
-// Parameters that the first generation of presets does not hold.
-const char* const secondGenerationIds[] = {
-    "chord_enabled", "chord_type", "chord_note_01", "chord_note_02", "chord_note_03", "chord_note_04",
-    "chord_note_05", "chord_note_06", "chord_note_07", "chord_note_08", "chord_note_09", "chord_note_10",
-    "chord_note_11", "fx_chorus_rate", "fx_delay_pingpong", "master_filter_drive", "osc1_fm", "osc2_fm",
-    "osc3_fm", "osc4_fm", "osc1_unison", "osc2_unison", "osc3_unison", "osc4_unison",
-};
-
-// Parameters that only the third generation holds.
-const char* const thirdGenerationIds[] = {
-    "glide_time", "master_amp_env_analog", "master_filter_character", "master_filter_env_analog",
-    "master_filter_keytrack", "master_filter_velocity", "play_mode",
-};
-
 // Settings of the sequencer pattern, applied when the preset's block ends.
 struct Pattern
 {
@@ -63,10 +54,10 @@ public:
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 generationOf[ranged->paramID] = 1;
 
-        for (const auto* id : secondGenerationIds)
+        for (const auto* id : quillmere::presetGenerations::secondGenerationIds)
             generationOf[id] = 2;
 
-        for (const auto* id : thirdGenerationIds)
+        for (const auto* id : quillmere::presetGenerations::thirdGenerationIds)
             generationOf[id] = 3;
     }
 
@@ -416,6 +407,24 @@ private:
     }
 };
 
+// The resource list: by category, and by file name (byte order) within a category, each with the parameter generation its text holds.
+juce::String resourceList (std::vector<Preset> presets)
+{
+    std::sort (presets.begin(), presets.end(), [] (const Preset& a, const Preset& b)
+               { return std::make_pair (a.category.toStdString(), (a.name + ".qmpreset").toStdString())
+                        < std::make_pair (b.category.toStdString(), (b.name + ".qmpreset").toStdString()); });
+
+    juce::String text = "# Written by tools/factory-presets/regenerate from tools/factory-presets/presets.txt: edit the\n"
+                        "# table, not this file. The factory presets the program embeds, as category, name and the\n"
+                        "# parameter generation of the preset's text, by category and by file name within a category.\n"
+                        "set(QUILLMERE_FACTORY_PRESETS\n";
+
+    for (const auto& preset : presets)
+        text << "    \"" << preset.category << "\" \"" << preset.name << "\" " << preset.generation << "\n";
+
+    return text + ")\n";
+}
+
 int run (const juce::StringArray& arguments)
 {
     const auto check = arguments.contains ("--check");
@@ -462,6 +471,23 @@ int run (const juce::StringArray& arguments)
             std::cerr << "could not write " << file.getFullPathName() << "\n";
             return 1;
         }
+    }
+
+    const auto listFile = folder.getSiblingFile ("FactoryPresets.cmake");
+    const auto list = resourceList (presets);
+
+    if (check)
+    {
+        if (listFile.loadFileAsString() != list)
+        {
+            std::cerr << listFile.getFullPathName() << " does not match the table\n";
+            ++differences;
+        }
+    }
+    else if (! listFile.replaceWithText (list, false, false, "\n"))
+    {
+        std::cerr << "could not write " << listFile.getFullPathName() << "\n";
+        return 1;
     }
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.qmpreset"))

@@ -18,8 +18,8 @@ TEST (RealTimeSafety, EffectSwitchingDoesNotAllocate)
     {
         ProcessorHarness h (48000.0, prepared, channels);
         auto& p = h.processor();
-        effecttest::TestPlayHead playHead;
-        playHead.bpm = 120.0;
+        quillmere::test::TestPlayHead playHead;
+        playHead.info.setBpm (120.0);
         p.setPlayHead (&playHead);
 
         for (const auto& effect : effecttest::audibleEffects())
@@ -54,7 +54,7 @@ TEST (RealTimeSafety, EffectSwitchingDoesNotAllocate)
                 for (const bool on : { true, false, true })
                 {
                     h.setParameter (effecttest::switchIds[slot], on ? 1.0f : 0.0f);
-                    playHead.bpm = step % 3 == 0 ? 97.0 : 140.0;
+                    playHead.info.setBpm (step % 3 == 0 ? 97.0 : 140.0);
 
                     for (int k = 0; k < 3; ++k, ++step)
                         EXPECT_EQ (runBlock (step), 0) << channels << " channels, slot " << slot << ", step " << step;

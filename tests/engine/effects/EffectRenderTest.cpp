@@ -17,8 +17,8 @@ constexpr double rate = 48000.0;
 TEST (EffectRender, DelayEchoesANoteAtTheHostTempo)
 {
     ProcessorHarness h (rate, 480);
-    effecttest::TestPlayHead playHead;
-    playHead.bpm = 150.0;
+    quillmere::test::TestPlayHead playHead;
+    playHead.info.setBpm (150.0);
     h.processor().setPlayHead (&playHead);
     h.useDrySingleOscillator();
     h.setParameter ("fx_delay_enabled", 1.0f);

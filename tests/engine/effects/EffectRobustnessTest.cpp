@@ -97,7 +97,7 @@ TEST (EffectChain, ExtremeSettingsStayBounded)
                               + juce::String ((int) row));
                 Rig rig (rate, 256, channels);
                 TestPlayHead playHead;
-                playHead.bpm = 400.0;
+                playHead.info.setBpm (400.0);
                 rig.processor.setPlayHead (&playHead);
 
                 if (row == Row::mixed)
@@ -142,7 +142,7 @@ TEST (EffectChain, ExtremeSettingsStayBounded)
                     start += length;
 
                     // Tempo moves as well, so the delay crossfades between times.
-                    playHead.bpm = b % 40 < 20 ? 400.0 : 20.0;
+                    playHead.info.setBpm (b % 40 < 20 ? 400.0 : 20.0);
                 }
 
                 rig.processor.setPlayHead (nullptr);

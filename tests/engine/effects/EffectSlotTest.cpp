@@ -177,7 +177,9 @@ TEST (EffectSlot, UnpreparedChainPassesTheSignal)
 
     const auto dry = noise (2, 1024);
     auto out = copyOf (dry);
-    processor.processEffectChain (out);
+    quillmere::ParameterBinding binding { processor.parameters };
+    quillmere::EffectChain chain { quillmere::bindEffectParameters (binding) };
+    chain.processEffectChain (out, nullptr);
     EXPECT_EQ (largestDifference (out, dry, 0), 0.0f);
     EXPECT_EQ (largestDifference (out, dry, 1), 0.0f);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// A processor whose master chain is driven directly with generated signals: every parameter at its
-// default, every effect off unless a test switches it on.
+// The master chain class driven directly with generated signals, on a processor's parameters and
+// play head: every parameter at its default, every effect off unless a test switches it on.
 #include "engine/QuillmereSynthAudioProcessor.h"
+#include "tests/support/SignalAnalysis.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +20,7 @@ inline const char* const switchIds[] = { "fx_reverb_enabled", "fx_delay_enabled"
                                          "fx_flanger_enabled", "fx_phaser_enabled", "fx_drive_enabled",
                                          "master_eq_enabled" };
 
-// A host play head with a fixed tempo, or one that tells no tempo.
-class TestPlayHead : public juce::AudioPlayHead
-{
-public:
-    std::optional<double> bpm;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-
-        if (bpm.has_value())
-            info.setBpm (*bpm);
-
-        return info;
-    }
-};
+using quillmere::test::TestPlayHead;
 
 class Rig
 {
@@ -55,7 +42,11 @@ public:
         layout.outputBuses.add (channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
         EXPECT_TRUE (processor.setBusesLayout (layout));
         processor.prepareToPlay (sampleRate, blockSize);
+        chain.prepareEffects (sampleRate, blockSize, channels);
     }
+
+    // What the processor does between playback sessions.
+    void release() { chain.releaseEffects(); }
 
     void set (const juce::String& id, float value)
     {
@@ -77,11 +68,13 @@ public:
         {
             const auto length = juce::jmin (step, total - start);
             Buffer block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-            processor.processEffectChain (block);
+            chain.processEffectChain (block, processor.getPlayHead());
         }
     }
 
     QuillmereSynthAudioProcessor processor;
+    quillmere::ParameterBinding binding { processor.parameters };
+    quillmere::EffectChain chain { quillmere::bindEffectParameters (binding) };
 };
 
 inline Buffer noise (int channels, int samples, float level = 0.5f, juce::int64 seed = 1)
@@ -168,20 +161,7 @@ inline float largestDifference (const Buffer& a, const Buffer& b, int channel)
     return result;
 }
 
-// The amplitude of the component of `samples` at `frequency`, by projection on a sine and cosine.
-inline double amplitudeAt (const float* samples, int n, double frequency, double sampleRate)
-{
-    double s = 0.0, c = 0.0;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto phase = juce::MathConstants<double>::twoPi * frequency * i / sampleRate;
-        s += samples[i] * std::sin (phase);
-        c += samples[i] * std::cos (phase);
-    }
-
-    return 2.0 * std::sqrt (s * s + c * c) / n;
-}
+using quillmere::test::projectedAmplitude;
 
 // The slot index and an audible setting of each effect, for the tests that run every effect alike.
 struct EffectCase

@@ -70,7 +70,7 @@ double renderedDb (const EqSetting& s, double frequency, double rate, int channe
 
     for (int c = 0; c < channels; ++c)
     {
-        const auto db = 20.0 * std::log10 (amplitudeAt (buffer.getReadPointer (c) + length - measured, measured,
+        const auto db = 20.0 * std::log10 (projectedAmplitude (buffer.getReadPointer (c) + length - measured, measured,
                                                           frequency, rate) / 0.1);
         worst = c == 0 ? db : worst;
         EXPECT_NEAR (db, worst, 1.0e-4) << "both channels alike";
@@ -161,13 +161,13 @@ TEST (MasterEq, RenderedGlideFollowsTheSetting)
     rig.enable (6);
     auto settle = sine (2, 4800, 200.0, rate, 0.1f);
     rig.process (settle, 480);
-    EXPECT_NEAR (amplitudeAt (settle.getReadPointer (0) + 2400, 2400, 200.0, rate), 0.1, 0.001);
+    EXPECT_NEAR (projectedAmplitude (settle.getReadPointer (0) + 2400, 2400, 200.0, rate), 0.1, 0.001);
 
     rig.set ("master_eq_hp_freq", 2000.0f);
     auto glide = sine (2, 24000, 200.0, rate, 0.1f);
     rig.process (glide, 480);
-    const auto early = amplitudeAt (glide.getReadPointer (0), 480, 200.0, rate);
-    const auto late = amplitudeAt (glide.getReadPointer (0) + 19200, 4800, 200.0, rate);
+    const auto early = projectedAmplitude (glide.getReadPointer (0), 480, 200.0, rate);
+    const auto late = projectedAmplitude (glide.getReadPointer (0) + 19200, 4800, 200.0, rate);
     EXPECT_GT (early, 0.05) << "no jump";
     EXPECT_NEAR (20.0 * std::log10 (late / 0.1), cookbookDb ({ 2000, 250, 0, 2500, 0, 20000 }, 200.0, rate), 0.1);
 }

@@ -103,7 +103,7 @@ TEST (Delay, DivisionAndTempoGiveTheEchoTime)
 
         Rig rig (c.sampleRate, 4096, 2);
         TestPlayHead playHead;
-        playHead.bpm = c.bpm;
+        playHead.info.setBpm (c.bpm);
         rig.processor.setPlayHead (c.playHead ? &playHead : nullptr);
         rig.enable (1);
         rig.set ("fx_delay_time", (float) c.division);
@@ -137,7 +137,7 @@ TEST (Delay, TempoChangeCrossfadesBetweenTheTimesOver20Ms)
     constexpr int block = 480;
     Rig rig (rate, block, 2);
     TestPlayHead playHead;
-    playHead.bpm = 120.0;
+    playHead.info.setBpm (120.0);
     rig.processor.setPlayHead (&playHead);
     rig.enable (1);
     rig.set ("fx_delay_time", 4.0f); // 1/16: 6000 samples at 120 bpm
@@ -151,10 +151,10 @@ TEST (Delay, TempoChangeCrossfadesBetweenTheTimesOver20Ms)
     for (int start = 0; start < input.getNumSamples(); start += block)
     {
         if (start == changeAt)
-            playHead.bpm = 121.0;
+            playHead.info.setBpm (121.0);
 
         Buffer piece (output.getArrayOfWritePointers(), 2, start, block);
-        rig.processor.processEffectChain (piece);
+        rig.chain.processEffectChain (piece, rig.processor.getPlayHead());
     }
 
     const auto oldDelay = 6000.0;
@@ -189,7 +189,7 @@ TEST (Delay, PingPongAlternatesTheEchoes)
     {
         Rig rig (48000.0, 1024, channels);
         TestPlayHead playHead;
-        playHead.bpm = 400.0;
+        playHead.info.setBpm (400.0);
         rig.processor.setPlayHead (&playHead);
         rig.enable (1);
         rig.set ("fx_delay_time", 4.0f);
@@ -277,7 +277,7 @@ TEST (Chorus, MonoBlockAfterReleaseDoesNotHang)
     auto first = noise (1, 256);
     rig.process (first);
 
-    rig.processor.releaseResources();
+    rig.release();
     const auto dry = noise (1, 1024, 0.5f, 4);
     auto out = copyOf (dry);
     rig.process (out);

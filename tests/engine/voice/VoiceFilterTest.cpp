@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceFilter.h"
+#include "tests/support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +75,8 @@ double amplitudeAt (const std::vector<float>& y, double frequency, double sample
 {
     const auto period = sampleRate / frequency;
     const auto periods = std::floor ((double) (y.size() - from) / period);
-    const auto length = (size_t) std::llround (periods * period);
-    double re = 0.0, im = 0.0;
-
-    for (size_t i = 0; i < length; ++i)
-    {
-        const auto phase = 2.0 * juce::MathConstants<double>::pi * frequency * (double) i / sampleRate;
-        re += y[from + i] * std::cos (phase);
-        im += y[from + i] * std::sin (phase);
-    }
-
-    return 2.0 * std::sqrt (re * re + im * im) / (double) length;
+    const auto length = (int) std::llround (periods * period);
+    return quillmere::test::projectedAmplitude (y.data() + from, length, frequency, sampleRate);
 }
 
 VoiceFilter::Controls filterOn (int character, int mode, float cutoff, float resonance = 0.707f)

@@ -1,4 +1,4 @@
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/chords/ChordMode.h"
 
 #include "engine/ChordTypes.h"
 #include "engine/MidiBytes.h"
@@ -17,9 +17,24 @@ bool clearsChannel (const juce::MidiMessageMetadata& event)
 }
 } // namespace
 
-juce::uint16 QuillmereSynthAudioProcessor::getChordMask() const noexcept
+namespace quillmere
 {
-    const auto type = quillmere::readChoice (chordTypeParameter, chordTypeNames.size());
+ChordMode::ChordMode (const ChordParameters& parameters) noexcept
+    : chordEnabledParameter (parameters.enabled),
+      chordTypeParameter (parameters.type),
+      chordNoteParameters (parameters.notes)
+{
+}
+
+void ChordMode::prepare()
+{
+    chordScratchBuffer.ensureSize (chordScratchCapacity);
+    clearChordTables();
+}
+
+juce::uint16 ChordMode::getChordMask() const noexcept
+{
+    const auto type = readChoice (chordTypeParameter, chordTypeNames.size());
 
     if (type != 0)
         return chordMaskForType (type);
@@ -27,13 +42,13 @@ juce::uint16 QuillmereSynthAudioProcessor::getChordMask() const noexcept
     juce::uint16 mask = 1;
 
     for (size_t i = 0; i < chordNoteParameters.size(); ++i)
-        if (quillmere::readBool (chordNoteParameters[i]))
+        if (readBool (chordNoteParameters[i]))
             mask = (juce::uint16) (mask | (1u << (i + 1)));
 
     return mask;
 }
 
-void QuillmereSynthAudioProcessor::clearChordTables() noexcept
+void ChordMode::clearChordTables() noexcept
 {
     for (auto& channel : chordNoteMasks)
         channel.fill (0);
@@ -44,8 +59,7 @@ void QuillmereSynthAudioProcessor::clearChordTables() noexcept
 
 // Releases what the key's note-on started. Returns false when the tables know nothing of the key
 // or its pitch, so that the caller passes the note-off on as it came.
-bool QuillmereSynthAudioProcessor::releaseChordKey (int channel, int key, juce::uint8 releaseVelocity,
-                                                    int samplePosition)
+bool ChordMode::releaseChordKey (int channel, int key, juce::uint8 releaseVelocity, int samplePosition)
 {
     auto& masks = chordNoteMasks[(size_t) channel];
     auto& counts = chordNoteCounts[(size_t) channel];
@@ -69,15 +83,15 @@ bool QuillmereSynthAudioProcessor::releaseChordKey (int channel, int key, juce::
             continue;
 
         if (--count == 0)
-            quillmere::addThreeByteMessage (chordScratchBuffer, 0x80 | channel, key + offset, releaseVelocity, samplePosition);
+            addThreeByteMessage (chordScratchBuffer, 0x80 | channel, key + offset, releaseVelocity, samplePosition);
     }
 
     return true;
 }
 
-void QuillmereSynthAudioProcessor::processChordMode (juce::MidiBuffer& midiMessages)
+void ChordMode::processChordMode (juce::MidiBuffer& midiMessages)
 {
-    const auto blockMask = quillmere::readBool (chordEnabledParameter) ? getChordMask() : juce::uint16 { 1 };
+    const auto blockMask = readBool (chordEnabledParameter) ? getChordMask() : juce::uint16 { 1 };
 
     chordScratchBuffer.clear();
     chordScratchBuffer.ensureSize (chordScratchCapacity);
@@ -118,7 +132,7 @@ void QuillmereSynthAudioProcessor::processChordMode (juce::MidiBuffer& midiMessa
                 auto& count = counts[(size_t) (key + offset)];
 
                 if (count == 0)
-                    quillmere::addThreeByteMessage (chordScratchBuffer, status, key + offset, velocity, position);
+                    addThreeByteMessage (chordScratchBuffer, status, key + offset, velocity, position);
 
                 if (count < std::numeric_limits<juce::uint8>::max())
                     ++count;
@@ -143,3 +157,4 @@ void QuillmereSynthAudioProcessor::processChordMode (juce::MidiBuffer& midiMessa
 
     midiMessages.swapWith (chordScratchBuffer);
 }
+} // namespace quillmere

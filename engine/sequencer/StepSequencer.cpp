@@ -1,4 +1,4 @@
-#include "engine/QuillmereSynthAudioProcessor.h"
+#include "engine/sequencer/StepSequencer.h"
 
 #include "engine/MidiBytes.h"
 
@@ -61,15 +61,33 @@ void addStepNoteOff (juce::MidiBuffer& buffer, int note, int samplePosition)
 }
 } // namespace
 
-bool QuillmereSynthAudioProcessor::isLegatoPlayMode() const noexcept
+namespace quillmere
 {
-    // Play mode "Legato" (2), read as the synthesiser reads it; a missing parameter is "Poly".
-    return quillmere::readFloat (synth.playModeParameter) > 1.5f;
+StepSequencer::StepSequencer (const SequencerParameters& parameters, RawParameter playMode) noexcept
+    : sequencerEnabledParameter (parameters.enabled),
+      sequencerLengthParameter (parameters.length),
+      sequencerDirectionParameter (parameters.direction),
+      sequencerRateParameter (parameters.rate),
+      sequencerSwingParameter (parameters.swing),
+      sequencerRootParameter (parameters.root),
+      sequencerScaleParameter (parameters.scale),
+      stepEnabledParameters (parameters.stepEnabled),
+      stepPitchParameters (parameters.stepPitch),
+      stepOctaveParameters (parameters.stepOctave),
+      stepVelocityParameters (parameters.stepVelocity),
+      stepGateParameters (parameters.stepGate),
+      playModeParameter (playMode)
+{
 }
 
-void QuillmereSynthAudioProcessor::releaseDueStepNote (juce::MidiBuffer& midiMessages, double position,
-                                                       double blockStart, double quarterNotesPerSample,
-                                                       int numSamples)
+bool StepSequencer::isLegatoPlayMode() const noexcept
+{
+    // Play mode "Legato" (2), read as the synthesiser reads it.
+    return readFloat (playModeParameter) > 1.5f;
+}
+
+void StepSequencer::releaseDueStepNote (juce::MidiBuffer& midiMessages, double position, double blockStart,
+                                        double quarterNotesPerSample, int numSamples)
 {
     if (heldStepNote == -1 || stepNoteOffPpq < 0.0 || stepNoteOffPpq >= position)
         return;
@@ -81,7 +99,7 @@ void QuillmereSynthAudioProcessor::releaseDueStepNote (juce::MidiBuffer& midiMes
     stepNoteOffPpq = -1.0;
 }
 
-void QuillmereSynthAudioProcessor::stopStepNote (juce::MidiBuffer& midiMessages)
+void StepSequencer::stopStepNote (juce::MidiBuffer& midiMessages)
 {
     if (heldStepNote != -1)
     {
@@ -94,10 +112,8 @@ void QuillmereSynthAudioProcessor::stopStepNote (juce::MidiBuffer& midiMessages)
     lastBlockEndValid = false;
 }
 
-void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiMessages, int numSamples)
+void StepSequencer::processStepSequencer (juce::MidiBuffer& midiMessages, int numSamples, juce::AudioPlayHead* host)
 {
-    using namespace quillmere;
-
     // The sequencer switch alone counts as on from exactly 0.5.
     if (! readBoolFromHalf (sequencerEnabledParameter))
     {
@@ -105,7 +121,6 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
         return;
     }
 
-    const auto* host = getPlayHead();
     const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
 
     if (! position.hasValue() || ! position->getIsPlaying())
@@ -225,7 +240,7 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
             if (legatoTie && heldStepNote == note)
                 addStepNoteOff (midiMessages, heldStepNote, sample);
 
-            quillmere::addThreeByteMessage (midiMessages, stepNoteOnStatus, note, velocity, sample);
+            addThreeByteMessage (midiMessages, stepNoteOnStatus, note, velocity, sample);
 
             // Sent after the new note-on, so the synthesiser sees the two notes overlap.
             if (legatoTie && heldStepNote != note)
@@ -250,3 +265,4 @@ void QuillmereSynthAudioProcessor::processStepSequencer (juce::MidiBuffer& midiM
     lastBlockEndPpq = blockEnd;
     lastBlockEndValid = true;
 }
+} // namespace quillmere

@@ -1,0 +1,96 @@
+# The plug-in is built against the build's own copy of JUCE's plug-in wrapper module with the
+# patches in cmake/patches applied; the installed JUCE stays untouched. Each hunk says the fault
+# it mends. A patch that no longer applies (another JUCE version) stops the configuration.
+#
+# The wrapper includes the VST3 helpers of juce_audio_processors (juce_VST3Common.h), which read
+# the host's events: a copy of that header goes next to the wrapper, which includes the copy.
+
+set(QUILLMERE_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce-vst3-wrapper.patch")
+set(QUILLMERE_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUILLMERE_JUCE_PATCHES})
+
+function(quillmere_prepare_patched_wrapper)
+    set(source "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(copy "${QUILLMERE_PATCHED_JUCE_DIR}/juce_audio_plugin_client")
+    set(stamp "${QUILLMERE_PATCHED_JUCE_DIR}/applied.stamp")
+
+    set(fingerprint "${source}")
+    foreach(patch_file IN LISTS QUILLMERE_JUCE_PATCHES)
+        file(SHA256 "${patch_file}" hash)
+        string(APPEND fingerprint " ${hash}")
+    endforeach()
+
+    # The copy is made again only when a patch or the JUCE folder changed, so that a new
+    # configuration does not rebuild the wrapper.
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" applied)
+        if(applied STREQUAL fingerprint)
+            return()
+        endif()
+    endif()
+
+    find_program(QUILLMERE_PATCH_PROGRAM patch REQUIRED)
+
+    file(REMOVE_RECURSE "${QUILLMERE_PATCHED_JUCE_DIR}")
+    file(COPY "${source}" DESTINATION "${QUILLMERE_PATCHED_JUCE_DIR}")
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
+         DESTINATION "${copy}/VST3")
+
+    foreach(patch_file IN LISTS QUILLMERE_JUCE_PATCHES)
+        # JUCE's files have CRLF line ends, the patches LF: the patched files are made LF first.
+        file(STRINGS "${patch_file}" targets REGEX "^\\+\\+\\+ b/")
+        foreach(target IN LISTS targets)
+            string(REGEX REPLACE "^\\+\\+\\+ b/([^\t ]+).*" "\\1" target "${target}")
+            file(READ "${QUILLMERE_PATCHED_JUCE_DIR}/${target}" content)
+            string(REPLACE "\r\n" "\n" content "${content}")
+            file(WRITE "${QUILLMERE_PATCHED_JUCE_DIR}/${target}" "${content}")
+        endforeach()
+
+        execute_process(
+            COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                    -d "${QUILLMERE_PATCHED_JUCE_DIR}" -i "${patch_file}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+
+        if(NOT result EQUAL 0)
+            file(REMOVE_RECURSE "${QUILLMERE_PATCHED_JUCE_DIR}")
+            message(FATAL_ERROR "${patch_file} does not apply to ${source}:\n${output}")
+        endif()
+    endforeach()
+
+    file(WRITE "${stamp}" "${fingerprint}")
+endfunction()
+
+# The wrapper targets that JUCE's package made from the installed module compile the copy instead.
+function(quillmere_use_patched_wrapper)
+    quillmere_prepare_patched_wrapper()
+
+    set(installed "${JUCE_MODULES_DIR}/juce_audio_plugin_client/")
+    set(copy "${QUILLMERE_PATCHED_JUCE_DIR}/juce_audio_plugin_client/")
+
+    foreach(kind IN ITEMS utils VST3 Standalone)
+        set(target juce_audio_plugin_client_${kind})
+        if(NOT TARGET ${target})
+            continue()
+        endif()
+
+        get_target_property(sources ${target} INTERFACE_SOURCES)
+        set(moved)
+        foreach(source IN LISTS sources)
+            string(REPLACE "${installed}" "${copy}" source "${source}")
+            list(APPEND moved "${source}")
+        endforeach()
+        set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${moved}")
+    endforeach()
+endfunction()
+
+quillmere_use_patched_wrapper()
+
+# The module's own headers are included both by relative paths (which now reach the copy) and as
+# <juce_audio_plugin_client/...> (which would reach the installed module, so that one header came
+# in twice): the copy's folder goes first in the include path of the plug-in's shared code, whose
+# include folders the wrapper targets take.
+function(quillmere_include_patched_wrapper shared_code_target)
+    target_include_directories(${shared_code_target} BEFORE PRIVATE "${QUILLMERE_PATCHED_JUCE_DIR}")
+endfunction()

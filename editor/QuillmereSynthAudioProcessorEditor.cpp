@@ -1,0 +1,148 @@
+#include "editor/QuillmereSynthAudioProcessorEditor.h"
+
+#include "editor/keyboard/QuillmereKeyboardPanel.h"
+#include "editor/look/Skins.h"
+#include "editor/main/QuillmereMainPanel.h"
+#include "editor/paint/BoldTypeface.h"
+#include "engine/QuillmereSynthAudioProcessor.h"
+#include "formats/StateProperties.h"
+
+namespace
+{
+namespace properties = quillmere::stateProperties;
+
+constexpr int windowMinimumWidth = 708;  // designWidth x minimumScale
+constexpr int windowMaximumWidth = 1770; // designWidth x maximumScale
+
+// A stored scale that is not a finite number (a saved "nan" reads as NaN) counts as no number.
+float readStoredScale (const juce::var& stored)
+{
+    const auto value = static_cast<double> (stored);
+    const auto finite = std::isfinite (value) ? value : 0.0;
+    return juce::jlimit (QuillmereSynthAudioProcessorEditor::minimumScale, QuillmereSynthAudioProcessorEditor::maximumScale,
+                         static_cast<float> (finite));
+}
+
+int designHeight (bool keyboardShown)
+{
+    return QuillmereSynthAudioProcessorEditor::mainPanelHeight
+         + (keyboardShown ? QuillmereKeyboardPanel::shownHeight : QuillmereKeyboardPanel::hiddenHeight);
+}
+} // namespace
+
+QuillmereSynthAudioProcessorEditor::QuillmereSynthAudioProcessorEditor (QuillmereSynthAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), synthProcessor (p)
+{
+    // Every font that names no typeface is drawn in the embedded bold one.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (quillmere::getBoldTypeface());
+
+    // The saved skin is read once per process; later editors keep the skin in force.
+    if (! SkinPalette::skinApplied)
+        quillmere::applySkin (quillmere::loadSavedSkinIndex(), false);
+
+    uiScale = readStoredScale (synthProcessor.parameters.state.getProperty (properties::uiScale, defaultScale));
+
+    addAndMakeVisible (content);
+    setResizable (true, true);
+    rebuildPanels();
+    scheduleAutomaticUpdateCheck();
+}
+
+QuillmereSynthAudioProcessorEditor::~QuillmereSynthAudioProcessorEditor()
+{
+    keyboardPanel.reset();
+    mainPanel.reset();
+}
+
+void QuillmereSynthAudioProcessorEditor::layoutPanels()
+{
+    const auto shown = keyboardPanel == nullptr || keyboardPanel->isKeyboardVisible();
+    const auto height = designHeight (shown);
+
+    if (mainPanel != nullptr)
+        mainPanel->setBounds (0, 0, designWidth, mainPanelHeight);
+    if (keyboardPanel != nullptr)
+        keyboardPanel->setBounds (0, mainPanelHeight, designWidth, height - mainPanelHeight);
+
+    content.setBounds (0, 0, designWidth, height);
+    content.setTransform (juce::AffineTransform::scale (uiScale));
+
+    const juce::ScopedValueSetter<bool> layingOut (isLayingOut, true);
+    setResizeLimits (windowMinimumWidth, juce::roundToInt (float (height) * minimumScale),
+                     windowMaximumWidth, juce::roundToInt (float (height) * maximumScale));
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio (double (designWidth) / double (height));
+    setSize (juce::roundToInt (double (uiScale) * designWidth), juce::roundToInt (uiScale * float (height)));
+}
+
+void QuillmereSynthAudioProcessorEditor::resized()
+{
+    if (mainPanel == nullptr || keyboardPanel == nullptr || isLayingOut)
+        return;
+
+    const auto scale = juce::jlimit (minimumScale, maximumScale, float (getWidth()) / float (designWidth));
+
+    if (std::abs (scale - uiScale) < 0.001f)
+        return;
+
+    uiScale = scale;
+    content.setTransform (juce::AffineTransform::scale (uiScale));
+    synthProcessor.parameters.state.setProperty (properties::uiScale, double (uiScale), nullptr);
+    keyboardPanel->syncSizeChoice (uiScale);
+}
+
+void QuillmereSynthAudioProcessorEditor::setUiScale (float scale)
+{
+    uiScale = scale;
+    synthProcessor.parameters.state.setProperty (properties::uiScale, double (scale), nullptr);
+    layoutPanels();
+}
+
+void QuillmereSynthAudioProcessorEditor::setKeyboardVisible()
+{
+    synthProcessor.parameters.state.setProperty (properties::uiKeyboardVisible, keyboardPanel->isKeyboardVisible(), nullptr);
+    layoutPanels();
+}
+
+void QuillmereSynthAudioProcessorEditor::applySkinAndRebuild (int skinIndex)
+{
+    quillmere::applySkin (skinIndex, true);
+
+    // The call comes from the settings menu, which belongs to the main panel the rebuild deletes.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<QuillmereSynthAudioProcessorEditor> (this)]
+    {
+        if (editor != nullptr)
+            editor->rebuildPanels();
+    });
+}
+
+void QuillmereSynthAudioProcessorEditor::rebuildPanels()
+{
+    keyboardPanel.reset();
+    mainPanel.reset();
+
+    mainPanel = std::make_unique<QuillmereMainPanel> (synthProcessor);
+    keyboardPanel = std::make_unique<QuillmereKeyboardPanel> (synthProcessor);
+
+    keyboardPanel->setKeyboardVisible (synthProcessor.parameters.state.getProperty (properties::uiKeyboardVisible, true));
+    keyboardPanel->syncSizeChoice (uiScale);
+
+    keyboardPanel->onKeyboardToggled = [this] { setKeyboardVisible(); };
+    keyboardPanel->onScaleChosen = [this] (float scale) { setUiScale (scale); };
+    mainPanel->onSkinChosen = [this] (int index) { applySkinAndRebuild (index); };
+    mainPanel->onCheckForUpdates = [this] { checkForUpdates (true); };
+
+    content.addAndMakeVisible (*mainPanel);
+    content.addAndMakeVisible (*keyboardPanel);
+
+    layoutPanels();
+    showCachedUpdateNotice();
+}
+
+// The update flow (the checker's callbacks, the notice in the keyboard panel and "skippedVersion")
+// plugs in here; until it does, the editor never checks.
+void QuillmereSynthAudioProcessorEditor::scheduleAutomaticUpdateCheck() {}
+
+void QuillmereSynthAudioProcessorEditor::checkForUpdates (bool) {}
+
+void QuillmereSynthAudioProcessorEditor::showCachedUpdateNotice() {}
