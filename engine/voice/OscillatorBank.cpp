@@ -144,8 +144,9 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     {
         // The offsets are thirds: one power of two gives every ratio.
         const auto third = std::exp2 ((double) amount * extraDetuneCents / 3600.0);
-        const std::array<double, numExtraVoices> ratios { 1.0 / (third * third * third), 1.0 / (third * third),
-                                                         1.0 / third, third, third * third, third * third * third };
+        const auto down = 1.0 / third;
+        const std::array<double, numExtraVoices> ratios { down * down * down, down * down, down,
+                                                         third, third * third, third * third * third };
         st.extraRatio = ratios;
 
         st.ratioAmount = amount;
@@ -154,13 +155,11 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     // Each extra voice weighs `amount` against the stack's 1, so the power before the
     // normalisation is 1 + K amount².
     os.extraNorm = 1.0f / std::sqrt (1.0f + extraPowerFactor * amount * amount);
-    os.extraGainLeft.fill (0.0f);
-    os.extraGainRight.fill (0.0f);
 
     for (int k = 0; k < numUsedExtra; ++k)
     {
         const auto j = (size_t) usedExtraSlots[(size_t) k];
-        os.extraIncrement[j] = os.frequency * st.extraRatio[j] / sampleRate;
+        os.extraIncrement[j] = os.centreIncrement * st.extraRatio[j];
 
         float gainLeft = 1.0f, gainRight = 1.0f;
 
