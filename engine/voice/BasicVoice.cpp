@@ -21,6 +21,7 @@ constexpr int cpuFriendlyVoiceLimit = 8;
 constexpr int voiceLimit = 16;
 
 const PerformanceState defaultPerformance {};
+constexpr VoiceModulation noModulation {};
 
 // A new drift target every 0.2 to 0.6 s.
 int driftHoldSamples (juce::Random& random, double sampleRate)
@@ -390,8 +391,10 @@ int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
             const auto filterLevel = filterEnvelope.getNextSample();
             const auto ampLevel = ampEnvelope.getNextSample();
 
+            // Copied from a zero record: clearing in place makes a string store that the reads
+            // right after it wait for.
             auto& modulation = modulationRun[(size_t) inRun];
-            modulation = {};
+            modulation = noModulation;
 
             if (glideOffset != 0.0)
             {
