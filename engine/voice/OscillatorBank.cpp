@@ -333,27 +333,40 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
     {
         const auto n = (size_t) enabledIndices[(size_t) k];
         const auto& os = setup[n];
+        // The records' offsets first, then the values from them in loops without branches.
+        std::array<double, maxRunLength> pitch;
+        std::array<float, maxRunLength> position;
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            const auto& m = modulation[i];
+            pitch[i] = m.pitchOctaves[n];
+            run.fmIndex[i] = os.fmAmount + m.fmOffset[n];
+            run.unisonAmount[i] = os.unisonAmount + m.unisonOffset[n];
+            position[i] = os.pan + m.panOffset[n];
+        }
+
         bool fixedMultiplier = true;
         bool extrasHeard = false;
 
         for (size_t i = 0; i < (size_t) numSamples; ++i)
         {
-            const auto& m = modulation[i];
-            const auto fm = std::clamp (os.fmAmount + m.fmOffset[n], 0.0f, 1.0f);
+            const auto fm = std::min (std::max (run.fmIndex[i], 0.0f), 1.0f);
             run.fmIndex[i] = fm * fm; // squared for a gentler start
+            run.unisonAmount[i] = std::min (std::max (run.unisonAmount[i], 0.0f), 1.0f);
+            extrasHeard |= run.unisonAmount[i] > 0.0f;
+            fixedMultiplier &= pitch[i] == 0.0;
+        }
 
-            const auto pitch = m.pitchOctaves[n];
-            run.multiplier[i] = pitch == 0.0 ? 1.0f : (float) std::exp2 (pitch);
-            fixedMultiplier = fixedMultiplier && pitch == 0.0;
-            run.unisonAmount[i] = std::clamp (os.unisonAmount + m.unisonOffset[n], 0.0f, 1.0f);
-            extrasHeard = extrasHeard || run.unisonAmount[i] > 0.0f;
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+            run.multiplier[i] = pitch[i] == 0.0 ? 1.0f : (float) std::exp2 (pitch[i]);
 
-            // A mono output ignores every position: both gains stay 1.
-            run.panLeft[i] = 1.0f;
-            run.panRight[i] = 1.0f;
-
-            if (stereo)
-                balanceGains (std::clamp (os.pan + m.panOffset[n], -1.0f, 1.0f), run.panLeft[i], run.panRight[i]);
+        // The pan law of balanceGains; a mono output ignores every position: both gains stay 1.
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            const auto x = stereo ? std::min (std::max (position[i], -1.0f), 1.0f) : 0.0f;
+            run.panLeft[i] = 1.0f - std::max (x, 0.0f);
+            run.panRight[i] = 1.0f + std::min (x, 0.0f);
         }
 
         const auto index = (int) n;
