@@ -8,26 +8,10 @@ namespace
 // The framework's first-stage settings at normal quality.
 constexpr float transitionUp = 0.12f * 0.5f, stopbandUp = -70.0f;
 constexpr float transitionDown = 0.15f * 0.5f, stopbandDown = -60.0f;
-
-typedef float Lanes __attribute__ ((vector_size (16))); // left direct, right direct, left delayed, right delayed
-
-// One first-order all-pass section on every lane: out = a x + s, s = x - a out.
-inline Lanes allPass (Lanes x, Lanes a, Lanes& s) noexcept
-{
-    const auto out = a * x + s;
-    s = x - a * out;
-    return out;
-}
-
-void snapToZero (float* states, int count) noexcept
-{
-    for (int n = 0; n < count; ++n)
-        juce::dsp::util::snapToZero (states[n]);
-}
 } // namespace
 
 HalfBandOversampler::HalfBandOversampler()
-    : up (design (transitionUp, stopbandUp)), down (design (transitionDown, stopbandDown))
+    : up (arrange (design (transitionUp, stopbandUp))), down (arrange (design (transitionDown, stopbandDown)))
 {
     // The latency-rounding delay the framework's integer-latency mode adds after the way down.
     const juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
@@ -40,19 +24,15 @@ HalfBandOversampler::HalfBandOversampler()
     else if (delay < 0.618f)
         delay += 1.0f;
 
-    // As the framework's delay line sets itself up for it, in the same precision.
+    // As the framework's delay line sets itself up for it, in the same precision: a delay of at
+    // least 0.618 samples leaves no whole sample, and the fraction all to the all-pass.
     delayed = delay > 0.0f;
-    delay = std::clamp (delay, 0.0f, 8.0f);
-    delayWhole = (int) std::floor (delay);
-    delayFraction = delay - (float) delayWhole;
+    auto fraction = delay - std::floor (delay);
 
-    if (delayFraction < 0.618f && delayWhole >= 1)
-    {
-        delayFraction++;
-        delayWhole--;
-    }
+    if (fraction < 0.618f && delay >= 1.0f)
+        fraction++;
 
-    thiranCoefficient = (1 - delayFraction) / (1 + delayFraction);
+    thiranCoefficient = (1 - fraction) / (1 + fraction);
     prepare (512);
 }
 
@@ -86,55 +66,75 @@ void HalfBandOversampler::prepare (int maxChunkSize)
     reset();
 }
 
-void HalfBandOversampler::reset() noexcept
+HalfBandOversampler::Sections HalfBandOversampler::arrange (const Path& path)
 {
-    for (int ch = 0; ch < 2; ++ch)
+    Sections sections;
+    sections.count = path.directStages;
+    sections.shared = path.delayedStages;
+
+    for (int n = 0; n < path.directStages; ++n)
     {
-        std::fill (std::begin (stateUp[ch]), std::end (stateUp[ch]), 0.0f);
-        std::fill (std::begin (stateDown[ch]), std::end (stateDown[ch]), 0.0f);
-        std::fill (upsampled[ch].begin(), upsampled[ch].end(), 0.0f);
-        delayDown[ch] = 0.0f;
-        std::fill (std::begin (history[ch]), std::end (history[ch]), 0.0f);
-        allPassOutput[ch] = 0.0f;
+        const auto delayedCoefficient = n < path.delayedStages ? path.delayed[n] : 0.0f;
+        sections.coefficient[n] = Lanes { path.direct[n], path.direct[n], delayedCoefficient, delayedCoefficient };
     }
 
-    historyPosition = 0;
+    return sections;
 }
 
-namespace
+void HalfBandOversampler::reset() noexcept
 {
-// Runs one sample through both paths of both channels: lanes 0 and 1 the direct path, 2 and 3
-// the delayed one, each section's coefficient and state in its lane.
-template <typename Path>
-inline Lanes throughPaths (Lanes x, const Path& p, float (&state)[2][16]) noexcept
-{
-    const auto shared = p.delayedStages;
+    for (auto* sections : { &up, &down })
+        for (auto& state : sections->state)
+            state = Lanes {};
 
-    for (int n = 0; n < shared; ++n)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        const Lanes a { p.direct[n], p.direct[n], p.delayed[n], p.delayed[n] };
-        Lanes s { state[0][n], state[1][n], state[0][p.directStages + n], state[1][p.directStages + n] };
-        x = allPass (x, a, s);
-        state[0][n] = s[0];
-        state[1][n] = s[1];
-        state[0][p.directStages + n] = s[2];
-        state[1][p.directStages + n] = s[3];
+        std::fill (upsampled[ch].begin(), upsampled[ch].end(), 0.0f);
+        delayDown[ch] = lastInput[ch] = lastOutput[ch] = 0.0f;
+    }
+}
+
+// Runs one sample through both paths of both channels: each first-order all-pass section is
+// out = a x + s, s = x - a out, on all four lanes at once.
+HalfBandOversampler::Lanes HalfBandOversampler::throughSections (Lanes x, Sections& sections) noexcept
+{
+    for (int n = 0; n < sections.shared; ++n)
+    {
+        const auto a = sections.coefficient[n];
+        auto& s = sections.state[n];
+        const auto out = a * x + s;
+        s = x - a * out;
+        x = out;
     }
 
-    // The direct path's one section more, when it has it.
-    for (int n = shared; n < p.directStages; ++n)
+    // The direct path's one section more, when it has it: the delayed lanes pass unchanged.
+    for (int n = sections.shared; n < sections.count; ++n)
     {
-        const Lanes a { p.direct[n], p.direct[n], 0.0f, 0.0f };
-        Lanes s { state[0][n], state[1][n], 0.0f, 0.0f };
-        const auto out = allPass (x, a, s);
+        const auto a = sections.coefficient[n];
+        auto& s = sections.state[n];
+        const auto out = a * x + s;
+        s = x - a * out;
         x = Lanes { out[0], out[1], x[2], x[3] };
-        state[0][n] = s[0];
-        state[1][n] = s[1];
     }
 
     return x;
 }
-} // namespace
+
+void HalfBandOversampler::snapToZero (Sections& sections) noexcept
+{
+    for (int n = 0; n < sections.count; ++n)
+    {
+        auto& s = sections.state[n];
+        const auto lanes = n < sections.shared ? 4 : 2;
+
+        for (int k = 0; k < lanes; ++k)
+        {
+            auto value = s[k];
+            juce::dsp::util::snapToZero (value);
+            s[k] = value;
+        }
+    }
+}
 
 void HalfBandOversampler::processUp (const float* left, const float* right, int numSamples) noexcept
 {
@@ -146,15 +146,14 @@ void HalfBandOversampler::processUp (const float* left, const float* right, int 
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto y = throughPaths (Lanes { left[i], right[i], left[i], right[i] }, up, stateUp);
+        const auto y = throughSections (Lanes { left[i], right[i], left[i], right[i] }, up);
         outLeft[2 * i] = y[0];
         outRight[2 * i] = y[1];
         outLeft[2 * i + 1] = y[2];
         outRight[2 * i + 1] = y[3];
     }
 
-    for (auto& channel : stateUp)
-        snapToZero (channel, up.directStages + up.delayedStages);
+    snapToZero (up);
 }
 
 void HalfBandOversampler::processDown (float* left, float* right, int numSamples) noexcept
@@ -167,36 +166,35 @@ void HalfBandOversampler::processDown (float* left, float* right, int numSamples
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto y = throughPaths (Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] },
-                                     down, stateDown);
+        const auto y = throughSections (Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] },
+                                        down);
         left[i] = (delayDown[0] + y[0]) * 0.5f;
         right[i] = (delayDown[1] + y[1]) * 0.5f;
         delayDown[0] = y[2];
         delayDown[1] = y[3];
     }
 
-    for (auto& channel : stateDown)
-        snapToZero (channel, down.directStages + down.delayedStages);
+    snapToZero (down);
 
     if (! delayed)
         return;
 
     float* const channels[] = { left, right };
-    constexpr int mask = historySize - 1;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        historyPosition = (historyPosition + 1) & mask;
+        auto* data = channels[ch];
+        auto previousInput = lastInput[ch], previousOutput = lastOutput[ch];
 
-        for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto& h = history[ch];
-            h[historyPosition] = channels[ch][i];
-            const auto newer = h[(historyPosition - delayWhole) & mask];
-            const auto older = h[(historyPosition - delayWhole - 1) & mask];
-            const auto out = delayFraction == 0.0f ? newer : older + thiranCoefficient * (newer - allPassOutput[ch]);
-            allPassOutput[ch] = out;
-            channels[ch][i] = out;
+            const auto x = data[i];
+            previousOutput = previousInput + thiranCoefficient * (x - previousOutput);
+            previousInput = x;
+            data[i] = previousOutput;
         }
+
+        lastInput[ch] = previousInput;
+        lastOutput[ch] = previousOutput;
     }
 }

@@ -37,20 +37,31 @@ private:
 
     static Path design (float transitionWidth, float stopbandDb);
 
-    Path up, down;
-    // All-pass states per channel: the direct path's stages, then the delayed path's.
-    float stateUp[2][2 * maxStages] {}, stateDown[2][2 * maxStages] {};
+    // Four lanes: left and right of the direct path, left and right of the delayed one.
+    typedef float Lanes __attribute__ ((vector_size (16)));
+
+    // Section n of both paths side by side; past the delayed path's length only the direct
+    // path's lanes are used.
+    struct Sections
+    {
+        Lanes coefficient[maxStages] {};
+        Lanes state[maxStages] {};
+        int count = 0;  // the direct path's sections
+        int shared = 0; // the delayed path's
+    };
+
+    static Sections arrange (const Path& path);
+    static Lanes throughSections (Lanes x, Sections& sections) noexcept;
+    static void snapToZero (Sections& sections) noexcept;
+
+    Sections up, down;
     float delayDown[2] {};
     std::vector<float> upsampled[2];
     std::vector<float> spareChannel;
 
-    // The framework's latency-rounding delay: a Thiran all-pass interpolated delay of
-    // delayWhole + delayFraction samples.
-    static constexpr int historySize = 16; // a power of two above the longest whole delay, 8
-    float history[2][historySize] {};
-    float allPassOutput[2] {};
-    int historyPosition = 0;
-    int delayWhole = 0;
-    float delayFraction = 0.0f, thiranCoefficient = 0.0f;
+    // The framework's latency-rounding delay: a Thiran all-pass interpolated delay of between
+    // 0.618 and 1.618 samples, which its delay line computes from the last input and output.
+    float lastInput[2] {}, lastOutput[2] {};
+    float thiranCoefficient = 0.0f;
     bool delayed = false;
 };
