@@ -1,7 +1,8 @@
 // The editor's costs: the time to open it on a fresh processor (construction and the first paint
-// of the whole window), and the share of one core that the process uses while the editor is open
-// on screen and idle, at window scales 0.8 and 1.5. Needs an X display (scripts/bench gives it a
-// headless one). Usage: QuillmereEditorBench [idle seconds per scale, default 5]
+// of the whole window), and the share of one core used while the editor is open on screen at
+// window scales 0.8 and 1.5, idle and with 8 notes playing (an audio thread renders blocks of 512
+// samples at 48 kHz in real time, so the displays show live signals). Needs an X display
+// (scripts/bench gives it a headless one). Usage: QuillmereEditorBench [seconds per scale, default 5]
 
 #include "editor/QuillmereSynthAudioProcessorEditor.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
@@ -12,8 +13,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace juce
@@ -38,6 +43,68 @@ double processCpuSeconds()
     const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+// Plays a chord of 8 held notes from a thread of its own, one block every 512 samples of
+// 48 kHz, as an audio device would.
+class RealTimeAudio
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit RealTimeAudio (QuillmereSynthAudioProcessor& p) : processor (p)
+    {
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+        processor.releaseResources();
+    }
+
+    // The audio thread's CPU time so far.
+    double cpuSeconds() const noexcept { return audioCpuSeconds.load(); }
+
+private:
+    QuillmereSynthAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::atomic<double> audioCpuSeconds { 0.0 };
+    std::thread thread;
+
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (const auto note : { 48, 52, 55, 59, 60, 64, 67, 71 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+            std::chrono::duration<double> (blockSize / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+        const auto start = threadCpuSeconds();
+
+        while (running)
+        {
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            audioCpuSeconds = threadCpuSeconds() - start;
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+    }
+};
 
 struct OpenTimes
 {
@@ -64,25 +131,42 @@ void runMessageLoop (double seconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-// Runs the message loop with the editor in a window for the given time.
-double idleCoreShare (float scale, double seconds)
+struct CoreShares
+{
+    double process, messageThread, audioThread;
+};
+
+// Runs the message loop with the editor in a window for the given time, with or without notes
+// playing. The message thread's share is the editor's own cost: it runs every timer and paint.
+CoreShares coreShares (float scale, double seconds, bool playing)
 {
     QuillmereSynthAudioProcessor processor;
     processor.parameters.state.setProperty ("uiScale", scale, nullptr);
+    std::unique_ptr<RealTimeAudio> audio;
+
+    if (playing)
+        audio = std::make_unique<RealTimeAudio> (processor);
+
     QuillmereSynthAudioProcessorEditor editor (processor);
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor.setVisible (true);
 
-    // Let the window appear and paint once before measuring.
+    // Let the window appear and paint once, and the notes sound, before measuring.
     runMessageLoop (1.0);
 
     const auto cpuBefore = processCpuSeconds();
+    const auto messageBefore = threadCpuSeconds();
+    const auto audioBefore = audio != nullptr ? audio->cpuSeconds() : 0.0;
     const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
     runMessageLoop (seconds);
     const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 1.0e-3;
+    const CoreShares shares { (processCpuSeconds() - cpuBefore) / wallSeconds,
+                              (threadCpuSeconds() - messageBefore) / wallSeconds,
+                              audio != nullptr ? (audio->cpuSeconds() - audioBefore) / wallSeconds : 0.0 };
 
     editor.removeFromDesktop();
-    return (processCpuSeconds() - cpuBefore) / wallSeconds;
+    audio.reset();
+    return shares;
 }
 } // namespace
 
@@ -120,8 +204,22 @@ int main (int argc, char** argv)
         std::printf ("empty window idle: %.2f %% of one core\n", 100.0 * (processCpuSeconds() - cpuBefore) / idleSeconds);
     }
 
-    for (const auto scale : { 0.8f, 1.5f })
-        std::printf ("editor idle at scale %.1f: %.2f %% of one core\n", (double) scale, 100.0 * idleCoreShare (scale, idleSeconds));
+    for (const auto playing : { false, true })
+    {
+        for (const auto scale : { 0.8f, 1.5f })
+        {
+            const auto shares = coreShares (scale, idleSeconds, playing);
+
+            if (playing)
+                std::printf ("editor with 8 notes playing at scale %.1f: %.2f %% of one core on the message thread"
+                             " (the audio thread %.2f %%, the process %.2f %%)\n",
+                             (double) scale, 100.0 * shares.messageThread, 100.0 * shares.audioThread,
+                             100.0 * shares.process);
+            else
+                std::printf ("editor idle at scale %.1f: %.2f %% of one core (the message thread %.2f %%)\n",
+                             (double) scale, 100.0 * shares.process, 100.0 * shares.messageThread);
+        }
+    }
 
     return 0;
 }

@@ -1,13 +1,6 @@
 #include "platform/UserFolders.h"
 
-#ifndef NOMINMAX
- #define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
- #define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#include <shlobj.h>
+#include "platform/WindowsSystemHeaders.h"
 
 namespace quillmere::platform
 {

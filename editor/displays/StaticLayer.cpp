@@ -1,0 +1,73 @@
+#include "editor/displays/StaticLayer.h"
+
+#include <cmath>
+
+namespace quillmere
+{
+namespace
+{
+// Where the display's origin falls between device pixels, found from its position in the
+// top-level component: the window paints the top level at whole-pixel offsets. A guess that misses
+// (a snapshot of the display alone) only costs a filtered copy instead of a plain one.
+juce::Point<float> subPixelOffset (const juce::Component& display, float physicalScale)
+{
+    const auto* top = display.getTopLevelComponent();
+    const auto origin = top->getLocalPoint (&display, juce::Point<float>());
+    const auto unit = top->getLocalPoint (&display, juce::Point<float> (1.0f, 0.0f)).getDistanceFrom (origin);
+    const auto topScale = unit > 0.0f ? physicalScale / unit : physicalScale;
+    const auto device = origin * topScale;
+    return { device.x - std::floor (device.x), device.y - std::floor (device.y) };
+}
+} // namespace
+
+void StaticLayer::repaintContent (juce::Component& display)
+{
+    display.repaint (display.getLocalBounds().reduced (contentInset));
+}
+
+void StaticLayer::draw (juce::Graphics& g, juce::Component& display, int key,
+                        const std::function<void (juce::Graphics&)>& paintStatic)
+{
+    const auto width = display.getWidth();
+    const auto height = display.getHeight();
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto offset = subPixelOffset (display, scale);
+    auto* parent = display.getParentComponent();
+
+    if (! image.isValid() || scale != madeScale || offset != madeOffset || key != madeKey
+        || display.getBounds() != madeBounds || parent != madeParent)
+    {
+        image = juce::Image (juce::Image::ARGB, (int) std::ceil ((float) width * scale + offset.x) + 1,
+                             (int) std::ceil ((float) height * scale + offset.y) + 1, true);
+        madeScale = scale;
+        madeOffset = offset;
+        madeKey = key;
+        madeBounds = display.getBounds();
+        madeParent = parent;
+
+        juce::Graphics layer (image);
+        layer.addTransform (juce::AffineTransform::scale (scale).translated (offset));
+        layer.reduceClipRegion (display.getLocalBounds());
+
+        if (parent != nullptr)
+        {
+            // Only the parent's own painting: the display and its siblings are not drawn into it.
+            juce::Graphics::ScopedSaveState state (layer);
+            layer.setOrigin (-display.getPosition());
+            parent->paint (layer);
+        }
+
+        paintStatic (layer);
+    }
+
+    // The copy lands on whole device pixels. The small bias keeps the framework's test for a plain
+    // copy on the safe side of its rounding.
+    constexpr float bias = 0.02f;
+    g.drawImageTransformed (image, juce::AffineTransform::translation (bias - offset.x, bias - offset.y)
+                                       .scaled (1.0f / scale));
+}
+} // namespace quillmere

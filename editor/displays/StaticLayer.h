@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace quillmere
+{
+// The unchanging part of a display's picture (the panel showing through its rounded rim, the
+// screen, the grid, the scale), painted once into an image at the physical resolution and sub-pixel
+// offset of the window and copied pixel for pixel at each repaint. The displays are opaque, so that
+// their frequent repaints never repaint the panel beneath them; the copy of the parent's painting
+// is what lets the panel show through the rim.
+class StaticLayer
+{
+public:
+    // Draws the layer, painting it again first when the display's size, position, scale or `key`
+    // (a state the static painting depends on) changed since it was made.
+    void draw (juce::Graphics& g, juce::Component& display, int key,
+               const std::function<void (juce::Graphics&)>& paintStatic);
+    void invalidate() noexcept { image = {}; }
+
+    // Nothing that changes is drawn within `contentInset` units of a display's edge. Repainting
+    // only the area inside keeps the dirty region within whole pixels of the opaque display at
+    // any window scale from 0.5, so the panel beneath is never asked to paint.
+    static constexpr int contentInset = 2;
+    static void repaintContent (juce::Component& display);
+
+private:
+    juce::Image image;
+    juce::Rectangle<int> madeBounds;
+    juce::Point<float> madeOffset;
+    float madeScale = 0.0f;
+    int madeKey = 0;
+    const juce::Component* madeParent = nullptr;
+};
+} // namespace quillmere
