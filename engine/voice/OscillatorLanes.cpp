@@ -2,12 +2,6 @@
 
 namespace oscillatorlanes
 {
-const Kernels& baselineKernels() noexcept;
-#if defined (QUILLMERE_LANES_X86)
-const Kernels& avx2Kernels() noexcept;
-const Kernels& avx512Kernels() noexcept;
-#endif
-
 namespace
 {
 KernelChoice choose() noexcept

@@ -44,6 +44,11 @@ struct Kernels
     const char* name;
 };
 
+// The kernel sets, one per instruction set; the wider two exist only in x86-64 builds.
+const Kernels& baselineKernels() noexcept;
+const Kernels& avx2Kernels() noexcept;
+const Kernels& avx512Kernels() noexcept;
+
 // The kernel sets this processor runs, narrowest first: the baseline's, then AVX2's and AVX-512's
 // where the processor has them. An oscillator with few voices runs fastest at the narrowest width
 // that holds them all.
