@@ -99,12 +99,55 @@ void switchEffects (QuillmereSynthAudioProcessor& p, bool on)
         setParameter (p, id, on ? 1.0f : 0.0f);
 }
 
+void setNormalised (QuillmereSynthAudioProcessor& p, const juce::String& id, float normalised)
+{
+    if (auto* parameter = p.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (normalised);
+}
+
+// A patch as a user would make it: two saws 7 cents apart in a fully wet stack of four, the Clean
+// 24 dB high cut at 2000 Hz with resonance at 0.7 of the knob's travel, chorus and the Hall reverb.
+void heavyPatch (QuillmereSynthAudioProcessor& p)
+{
+    for (int n = 1; n <= 4; ++n)
+    {
+        const auto prefix = "osc" + juce::String (n) + "_";
+        setParameter (p, prefix + "enabled", n <= 2 ? 1.0f : 0.0f);
+        setParameter (p, prefix + "wave", 2.0f);
+        setParameter (p, prefix + "detune", n == 2 ? 7.0f : 0.0f);
+    }
+
+    setParameter (p, "unison_enabled", 1.0f);
+    setParameter (p, "unison_voices", 1.0f);
+    setParameter (p, "unison_mix", 1.0f);
+    setParameter (p, "master_filter_enabled", 1.0f);
+    setParameter (p, "master_filter_mode", 3.0f);
+    setParameter (p, "master_filter_character", 0.0f);
+    setParameter (p, "master_filter_cutoff", 2000.0f);
+    setNormalised (p, "master_filter_resonance", 0.7f);
+    setParameter (p, "master_filter_env_amount", 0.0f);
+
+    for (const auto* id : { "lfo_enabled", "lfo2_enabled", "lfo3_enabled" })
+        setParameter (p, id, 0.0f);
+
+    switchEffects (p, false);
+    setParameter (p, "fx_chorus_enabled", 1.0f);
+    setParameter (p, "fx_reverb_enabled", 1.0f);
+    setParameter (p, "fx_reverb_type", 1.0f);
+    setParameter (p, "master_amp_attack", 0.01f);
+    setParameter (p, "master_amp_decay", 0.3f);
+    setParameter (p, "master_amp_sustain", 0.75f);
+    setParameter (p, "master_amp_release", 0.3f);
+    setParameter (p, "master_output", -6.0f);
+}
+
 struct Scenario
 {
     const char* name;
     int notes;
     bool cpuFriendly;
     std::function<void (QuillmereSynthAudioProcessor&)> setUp;
+    bool initialSound = false; // keeps the sound a new instance starts with instead of the defaults
 };
 
 struct Result
@@ -118,8 +161,9 @@ Result run (const Scenario& s, double seconds)
 {
     QuillmereSynthAudioProcessor p;
 
-    for (auto* parameter : p.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    if (! s.initialSound)
+        for (auto* parameter : p.getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     if (s.setUp != nullptr)
         s.setUp (p);
@@ -197,9 +241,12 @@ int main (int argc, char** argv)
           [] (QuillmereSynthAudioProcessor& p) { thickSaws (p); switchEffects (p, false); } },
         { "6  8 notes, as 2, every effect on", 8, false,
           [] (QuillmereSynthAudioProcessor& p) { thickSaws (p); switchEffects (p, true); } },
+        { "7  8 notes, a new instance's sound", 8, false, nullptr, true },
+        { "7  16 notes, a new instance's sound", 16, false, nullptr, true },
+        { "8  16 notes, 2 saws, stack of 4, 24 dB, chorus, hall", 16, false, heavyPatch },
     };
 
-    std::printf ("%-48s %7s %12s %16s\n", "scenario (48 kHz, blocks of 512)", "voices", "x real time",
+    std::printf ("%-52s %7s %12s %16s\n", "scenario (48 kHz, blocks of 512)", "voices", "x real time",
                  "ns/voice-sample");
 
     for (const auto& s : scenarios)
@@ -208,7 +255,7 @@ int main (int argc, char** argv)
             continue;
 
         const auto r = run (s, seconds);
-        std::printf ("%-48s %7.1f %12.2f %16.1f\n", s.name, r.averageVoices, r.realTimeFactor,
+        std::printf ("%-52s %7.1f %12.2f %16.1f\n", s.name, r.averageVoices, r.realTimeFactor,
                      r.nanosecondsPerVoiceSample);
         std::fflush (stdout);
     }

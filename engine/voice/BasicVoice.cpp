@@ -21,6 +21,7 @@ constexpr int cpuFriendlyVoiceLimit = 8;
 constexpr int voiceLimit = 16;
 
 const PerformanceState defaultPerformance {};
+constexpr VoiceModulation noModulation {};
 
 // A new drift target every 0.2 to 0.6 s.
 int driftHoldSamples (juce::Random& random, double sampleRate)
@@ -300,12 +301,10 @@ int BasicVoice::computeConfigSignature (const OscillatorBank::Setup& setup, cons
     return signature;
 }
 
-void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+BasicVoice::CallSettings BasicVoice::takeSettingsSnapshot (int numOutputChannels)
 {
     const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
-    const auto sampleRate = getSampleRate();
 
-    // 1. The snapshot of this call.
     applyEnvelopeParameters();
 
     const auto bendRange = std::clamp (readFloat (performanceRefs.pitchBendRange), 0.0f, 24.0f);
@@ -314,20 +313,22 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
     readOscillatorSetup (setup);
     setup.noteFrequency = noteFrequency;
     setup.bendRatio = std::exp2 ((double) bendRange * (double) performance.pitchWheel / 12.0);
-    setup.sampleRate = sampleRate;
+    setup.sampleRate = getSampleRate();
     setup.cpuFriendly = cpuFriendlyMode != nullptr && cpuFriendlyMode->load (std::memory_order_relaxed);
-    setup.stereo = outputBuffer.getNumChannels() >= 2;
+    setup.stereo = numOutputChannels >= 2;
     oscillators.configure (setup);
 
-    const auto driftOn = readBool (driftRefs.enabled);
-    const auto driftDepth = (double) std::clamp (readFloat (driftRefs.amount) / 100.0f, 0.0f, 1.0f)
-                            * driftMaximumCents / 1200.0;
+    CallSettings settings;
+    settings.driftOn = readBool (driftRefs.enabled);
+    settings.driftDepth = (double) std::clamp (readFloat (driftRefs.amount) / 100.0f, 0.0f, 1.0f)
+                          * driftMaximumCents / 1200.0;
+    settings.filterControls = applyFilterAndLfoParameters();
+    settings.signature = computeConfigSignature (setup, settings.filterControls);
+    return settings;
+}
 
-    const auto filterControls = applyFilterAndLfoParameters();
-
-    // 2. Change detection: a new oscillator, unison or filter configuration, or a new parameter
-    // state, crossfades from the last output sample instead of jumping.
-    const auto signature = computeConfigSignature (setup, filterControls);
+void BasicVoice::detectChanges (int signature)
+{
     const auto loadCount = presetLoadCounter != nullptr ? presetLoadCounter->load (std::memory_order_relaxed) : 0;
 
     if (signatureValid && (signature != configSignature || loadCount != lastPresetLoadCount))
@@ -352,10 +353,28 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
     configSignature = signature;
     lastPresetLoadCount = loadCount;
     signatureValid = true;
+}
 
-    // 3. Per sample, until the chunk is done or the amplitude envelope ends. The modulation of a
-    // run of samples is gathered first; the oscillator bank then renders the run.
-    const auto wasActive = ampEnvelope.isActive();
+void BasicVoice::applyDrift (double depth, VoiceModulation& modulation)
+{
+    for (size_t k = 0; k < (size_t) numOscillators; ++k)
+    {
+        auto& d = drift[k];
+
+        if (--d.countdown < 1)
+        {
+            d.target = driftRandom.nextFloat() * 2.0f - 1.0f;
+            d.countdown = driftHoldSamples (driftRandom, getSampleRate());
+        }
+
+        d.current += (d.target - d.current) * driftCoefficient;
+        modulation.pitchOctaves[k] += (double) d.current * depth;
+    }
+}
+
+int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
+{
+    const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
     const auto filterOn = filter.isEnabled();
     auto* scratchLeft = scratchBuffer.getWritePointer (0);
     auto* scratchRight = scratchBuffer.getWritePointer (1);
@@ -372,8 +391,10 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
             const auto filterLevel = filterEnvelope.getNextSample();
             const auto ampLevel = ampEnvelope.getNextSample();
 
+            // Copied from a zero record: clearing in place makes a string store that the reads
+            // right after it wait for.
             auto& modulation = modulationRun[(size_t) inRun];
-            modulation = {};
+            modulation = noModulation;
 
             if (glideOffset != 0.0)
             {
@@ -386,22 +407,8 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
 
             lfos.applyModWheel (performance.modWheel, modulation);
 
-            if (driftOn)
-            {
-                for (size_t k = 0; k < (size_t) numOscillators; ++k)
-                {
-                    auto& d = drift[k];
-
-                    if (--d.countdown < 1)
-                    {
-                        d.target = driftRandom.nextFloat() * 2.0f - 1.0f;
-                        d.countdown = driftHoldSamples (driftRandom, sampleRate);
-                    }
-
-                    d.current += (d.target - d.current) * driftCoefficient;
-                    modulation.pitchOctaves[k] += (double) d.current * driftDepth;
-                }
-            }
+            if (settings.driftOn)
+                applyDrift (settings.driftDepth, modulation);
 
             lfos.applyLfos (modulation);
 
@@ -418,14 +425,17 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
         rendered += inRun;
     }
 
-    // 4. The filter section, in place over the rendered samples.
-    filter.process (scratchBuffer, outputBuffer.getNumChannels() >= 2 ? 2 : 1, rendered);
+    return rendered;
+}
 
-    // 5. Output stage, with the de-click tail on top.
+void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    const auto* scratchLeft = scratchBuffer.getReadPointer (0);
+    const auto* scratchRight = scratchBuffer.getReadPointer (1);
     auto* outLeft = outputBuffer.getWritePointer (0, startSample);
     auto* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
 
-    for (int i = 0; i < rendered; ++i)
+    for (int i = 0; i < numSamples; ++i)
     {
         const auto gain = gainPerSample[(size_t) i];
         auto left = scratchLeft[i] * gain;
@@ -457,8 +467,25 @@ void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int s
 
         lastOutput = { left, right };
     }
+}
 
-    // 6. End of note. An envelope that ends on the last sample is noticed by the next call.
+void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    const auto numChannels = outputBuffer.getNumChannels();
+
+    // The snapshot of this call; a new oscillator, unison or filter configuration, or a new
+    // parameter state, crossfades from the last output sample instead of jumping.
+    const auto settings = takeSettingsSnapshot (numChannels);
+    detectChanges (settings.signature);
+
+    // Until the chunk is done or the amplitude envelope ends; then the filter section in place and
+    // the output stage with the de-click tail on top.
+    const auto wasActive = ampEnvelope.isActive();
+    const auto rendered = renderDrySamples (settings, numSamples);
+    filter.process (scratchBuffer, numChannels >= 2 ? 2 : 1, rendered);
+    addToOutputWithTail (outputBuffer, startSample, rendered);
+
+    // End of note. An envelope that ends on the last sample is noticed by the next call.
     if (! (rendered == numSamples && wasActive))
     {
         lastOutput = {};

@@ -64,7 +64,24 @@ private:
         int countdown = 0;
     };
 
+    // What one render call reads from the parameters, beyond what goes straight to the oscillator
+    // bank, the envelopes, the filter and the LFOs.
+    struct CallSettings
+    {
+        VoiceFilter::Controls filterControls;
+        int signature = 0;
+        bool driftOn = false;
+        double driftDepth = 0.0; // octaves at full drift
+    };
+
     void renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+    CallSettings takeSettingsSnapshot (int numOutputChannels);
+    void detectChanges (int signature);
+    void applyDrift (double depth, VoiceModulation& modulation);
+    // Gathers the modulation and renders the dry oscillator samples into the scratch buffer, with
+    // the gain of each sample; returns how many samples the amplitude envelope lasted.
+    int renderDrySamples (const CallSettings& settings, int numSamples);
+    void addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void applyEnvelopeParameters();
     // Returns the filter settings it handed to the filter, for the change detection of the call.

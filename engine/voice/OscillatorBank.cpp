@@ -1,5 +1,6 @@
 #include "engine/voice/OscillatorBank.h"
 
+#include "engine/voice/OscillatorLanes.h"
 #include "engine/voice/OscillatorMath.h"
 
 #include <algorithm>
@@ -7,143 +8,16 @@
 
 namespace
 {
-using namespace oscillatormath;
 
 // Positions of the extra voices in the stereo field and in pitch (times 25 cents), in table order.
 constexpr std::array<double, OscillatorBank::numExtraVoices> extraOffsets { -1.0, -2.0 / 3.0, -1.0 / 3.0,
                                                                             1.0 / 3.0, 2.0 / 3.0, 1.0 };
 constexpr double extraDetuneCents = 25.0;
 
-// One band-limited sample of a tone oscillator at `phase`, self-modulated by a sine at its own
-// frequency when withFm is set.
-template <OscillatorWaveform waveform, bool withFm>
-forcedinline float toneSample (double phase, double increment, double fmIndex) noexcept
+// A phase or an increment in [0, 1) turns as a 32-bit integer.
+std::uint32_t toTurns (double turns) noexcept
 {
-    auto phi = phase;
-    auto d = increment;
-
-    if constexpr (withFm)
-    {
-        double sine = 0.0, cosine = 0.0;
-        sinCosTwoPi (phase, sine, cosine);
-        phi = fractionOfNear (phase + fmIndex * sine);
-        const auto stretch = 1.0 + twoPi * fmIndex * cosine;
-        d = clampIncrement ((stretch < 0.0 ? -stretch : stretch) * increment);
-    }
-
-    if constexpr (waveform == OscillatorWaveform::sine)
-    {
-        return (float) sinTwoPi (phi);
-    }
-    else if constexpr (waveform == OscillatorWaveform::square)
-    {
-        const auto inverseD = 1.0 / d;
-        const auto shifted = phi < 0.5 ? phi + 0.5 : phi - 0.5;
-        return (float) ((phi < 0.5 ? 1.0 : -1.0) + polyBlep (phi, d, inverseD) - polyBlep (shifted, d, inverseD));
-    }
-    else
-    {
-        return (float) (2.0 * phi - 1.0 - polyBlep (phi, d, 1.0 / d));
-    }
-}
-
-// Whether the step correction at `phase` is non-zero: the tests of polyBlep, on the phase and, for
-// the square, on its half-turn shifted phase as well.
-forcedinline double correctionDue (double t, double dt) noexcept
-{
-    return (t < dt ? 1.0 : 0.0) + (t > 1.0 - dt ? 1.0 : 0.0);
-}
-
-template <OscillatorWaveform waveform>
-forcedinline double nearStep (double phase, double increment) noexcept
-{
-    if constexpr (waveform == OscillatorWaveform::square)
-        return correctionDue (phase, increment) + correctionDue (phase < 0.5 ? phase + 0.5 : phase - 0.5, increment);
-    else
-        return correctionDue (phase, increment);
-}
-
-// Renders `count` voices of one oscillator layer (stack or extra voices) into `values`, moving
-// their phases on by their own increments. The tone loops carry no branch and no call, so they
-// run on several voices at once. Without FM a saw or square is corrected only at its steps, which
-// a voice meets on a few samples per period: the loop gives the plain values, and the few voices
-// near a step get the full computation afterwards (the same value, for the correction elsewhere
-// is exactly 0).
-template <OscillatorWaveform waveform, bool withFm>
-forcedinline void renderLayer (double* __restrict phases, const double* __restrict increments, float* __restrict values,
-                               int count, double multiplier, double fmIndex, juce::Random& noise) noexcept
-{
-    if constexpr (waveform == OscillatorWaveform::whiteNoise)
-    {
-        for (int m = 0; m < count; ++m)
-        {
-            values[m] = noise.nextFloat() * 2.0f - 1.0f;
-            phases[m] = wrapPhase (phases[m] + clampIncrement (multiplier * increments[m]));
-        }
-    }
-    else if constexpr (! withFm && waveform != OscillatorWaveform::sine)
-    {
-        std::array<double, OscillatorBank::maxStackVoices> phaseOf, incrementOf, nearOf;
-
-        for (int m = 0; m < count; ++m)
-        {
-            const auto increment = clampIncrement (multiplier * increments[m]);
-            const auto phase = phases[m];
-            phaseOf[(size_t) m] = phase;
-            incrementOf[(size_t) m] = increment;
-            nearOf[(size_t) m] = nearStep<waveform> (phase, increment);
-
-            if constexpr (waveform == OscillatorWaveform::square)
-                values[m] = (float) (phase < 0.5 ? 1.0 : -1.0);
-            else
-                values[m] = (float) (2.0 * phase - 1.0);
-
-            phases[m] = wrapPhase (phase + increment);
-        }
-
-        // A sum in two interleaved parts, so that the test, too, runs on two voices at once.
-        double near[2] = {};
-        int m = 0;
-
-        for (; m + 2 <= count; m += 2)
-            for (int j = 0; j < 2; ++j)
-                near[j] += nearOf[(size_t) (m + j)];
-
-        for (; m < count; ++m)
-            near[0] += nearOf[(size_t) m];
-
-        if (near[0] + near[1] > 0.0)
-            for (int k = 0; k < count; ++k)
-                if (nearOf[(size_t) k] > 0.0)
-                    values[k] = toneSample<waveform, false> (phaseOf[(size_t) k], incrementOf[(size_t) k], 0.0);
-    }
-    else
-    {
-        for (int m = 0; m < count; ++m)
-        {
-            const auto increment = clampIncrement (multiplier * increments[m]);
-            const auto phase = phases[m];
-            values[m] = toneSample<waveform, withFm> (phase, increment, fmIndex);
-            phases[m] = wrapPhase (phase + increment);
-        }
-    }
-}
-
-// Sums gain × value over `count` voices in four interleaved partial sums, which the compiler can
-// keep in one vector register.
-forcedinline float weightedSum (const float* __restrict gains, const float* __restrict values, int count) noexcept
-{
-    float partial[4] = {};
-    int m = 0;
-
-    for (; m + 4 <= count; m += 4)
-        for (int j = 0; j < 4; ++j)
-            partial[j] += gains[m + j] * values[m + j];
-
-    for (; m < count; ++m)
-        partial[0] += gains[m] * values[m];
-
-    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    return (std::uint32_t) (std::int64_t) (turns * 4294967296.0 + 0.5);
 }
 } // namespace
 
@@ -252,13 +126,13 @@ void OscillatorBank::startNote (juce::Random& phaseRandom) noexcept
 {
     for (auto& st : state)
     {
-        st.stackPhase.fill (0.0);
-        st.centrePhase = 0.0;
+        st.stackPhase.fill (0);
+        st.centrePhase = 0;
     }
 
     for (auto& st : state)
         for (auto& phase : st.extraPhase)
-            phase = phaseRandom.nextDouble();
+            phase = toTurns (phaseRandom.nextDouble());
 }
 
 void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
@@ -268,8 +142,12 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
 
     if (amount != st.ratioAmount)
     {
-        for (size_t j = 0; j < (size_t) numExtraVoices; ++j)
-            st.extraRatio[j] = std::exp2 ((double) amount * extraOffsets[j] * extraDetuneCents / 1200.0);
+        // The offsets are thirds: one power of two gives every ratio.
+        const auto third = std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+        const auto down = 1.0 / third;
+        const std::array<double, numExtraVoices> ratios { down * down * down, down * down, down,
+                                                         third, third * third, third * third * third };
+        st.extraRatio = ratios;
 
         st.ratioAmount = amount;
     }
@@ -277,13 +155,11 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     // Each extra voice weighs `amount` against the stack's 1, so the power before the
     // normalisation is 1 + K amount².
     os.extraNorm = 1.0f / std::sqrt (1.0f + extraPowerFactor * amount * amount);
-    os.extraGainLeft.fill (0.0f);
-    os.extraGainRight.fill (0.0f);
 
     for (int k = 0; k < numUsedExtra; ++k)
     {
         const auto j = (size_t) usedExtraSlots[(size_t) k];
-        os.extraIncrement[j] = os.frequency * st.extraRatio[j] / sampleRate;
+        os.extraIncrement[j] = os.centreIncrement * st.extraRatio[j];
 
         float gainLeft = 1.0f, gainRight = 1.0f;
 
@@ -298,114 +174,150 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-template <OscillatorWaveform waveform, bool withFm, int stackVoices>
-void OscillatorBank::renderRun (int index, int start, int end, const RunValues& run, float* left,
-                                float* right) noexcept
+void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
 {
-    auto& st = state[(size_t) index];
-    auto& os = setup[(size_t) index];
-    const auto g = os.gain;
+    const auto& st = state[(size_t) index];
+    int lane = 0;
 
-    for (int i = start; i < end; ++i)
+    for (int m = 0; m < stackCount; ++m)
+        lanes.phase[lane++] = st.stackPhase[(size_t) m];
+
+    centreLane = useCentre ? lane : -1;
+
+    if (useCentre)
+        lanes.phase[lane++] = st.centrePhase;
+
+    firstExtraLane = lane;
+    extrasInLanes = withExtras;
+
+    if (withExtras)
+        for (int k = 0; k < numUsedExtra; ++k)
+            lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
+
+    kernels = &kernelChoice->forLanes (lane);
+    const auto width = kernels->lanes;
+    lanes.numLanes = (lane + width - 1) / width * width;
+
+    for (; lane < lanes.numLanes; ++lane)
     {
-        const auto multiplier = run.multiplier[(size_t) i];
-        const auto fmIndex = run.fmIndex[(size_t) i];
-        float centre = 0.0f;
-
-        if (centreHeard)
-            renderLayer<waveform, withFm> (&st.centrePhase, &os.centreIncrement, &centre, 1, multiplier, fmIndex,
-                                           noiseRandom);
-        else if (useCentre)
-            st.centrePhase = wrapPhase (st.centrePhase + clampIncrement (multiplier * os.centreIncrement));
-
-        float l = 0.0f, r = 0.0f;
-
-        if constexpr (stackVoices == 1)
-        {
-            // Unison off: one voice at the centre position, no loops to set up.
-            renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), &l, 1, multiplier,
-                                           fmIndex, noiseRandom);
-            r = l;
-        }
-        else if (stackActive)
-        {
-            std::array<float, maxStackVoices> values;
-            renderLayer<waveform, withFm> (st.stackPhase.data(), os.stackIncrement.data(), values.data(),
-                                           stackVoices, multiplier, fmIndex, noiseRandom);
-
-            l = weightedSum (stackGainLeft.data(), values.data(), stackVoices);
-            r = weightedSum (stackGainRight.data(), values.data(), stackVoices);
-
-            if (centreHeard)
-            {
-                l = l * unisonMix + (1.0f - unisonMix) * centre;
-                r = r * unisonMix + (1.0f - unisonMix) * centre;
-            }
-        }
-        else
-        {
-            l = r = centre;
-        }
-
-        const auto unisonAmount = run.unisonAmount[(size_t) i];
-
-        if (unisonAmount > 0.0f)
-        {
-            if (unisonAmount != os.extraAmount)
-                updateExtraVoices (index, unisonAmount);
-
-            std::array<float, numExtraVoices> values {};
-
-            if (numUsedExtra == numExtraVoices)
-            {
-                renderLayer<waveform, withFm> (st.extraPhase.data(), os.extraIncrement.data(), values.data(),
-                                               numExtraVoices, multiplier, fmIndex, noiseRandom);
-            }
-            else
-            {
-                // The CPU-friendly pair keeps to its own slots; the others keep their phases.
-                for (int k = 0; k < numUsedExtra; ++k)
-                {
-                    const auto j = (size_t) usedExtraSlots[(size_t) k];
-                    renderLayer<waveform, withFm> (&st.extraPhase[j], &os.extraIncrement[j], &values[j], 1,
-                                                   multiplier, fmIndex, noiseRandom);
-                }
-            }
-
-            // Unused slots have zero gain.
-            l = l * os.extraNorm + weightedSum (os.extraGainLeft.data(), values.data(), numExtraVoices);
-            r = r * os.extraNorm + weightedSum (os.extraGainRight.data(), values.data(), numExtraVoices);
-        }
-
-        left[i] += run.panLeft[(size_t) i] * g * l;
-        right[i] += run.panRight[(size_t) i] * g * r;
+        lanes.phase[lane] = 0;
+        lanes.increment[lane] = 0.0f;
+        lanes.fixedStep[lane] = 0;
+        lanes.fixedDt[lane] = 0.5f;
+        lanes.fixedInverseDt[lane] = 2.0f;
+        lanes.advance[lane] = 0;
+        lanes.gainLeft[lane] = lanes.gainRight[lane] = 0.0f;
     }
 }
 
-template <int stackVoices>
-void OscillatorBank::renderRunFor (OscillatorWaveform waveform, bool withFm, int index, int start, int end,
-                                   const RunValues& run, float* left, float* right) noexcept
+void OscillatorBank::setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept
 {
-    switch (waveform)
+    lanes.increment[lane] = (float) increment;
+    lanes.advance[lane] = moves ? -1 : 0;
+
+    if (fixedMultiplier)
     {
-        case OscillatorWaveform::sine:
-            withFm ? renderRun<OscillatorWaveform::sine, true, stackVoices> (index, start, end, run, left, right)
-                   : renderRun<OscillatorWaveform::sine, false, stackVoices> (index, start, end, run, left, right);
-            break;
+        const auto clamped = oscillatormath::clampIncrement (increment);
+        lanes.fixedStep[lane] = moves ? toTurns (clamped) : 0;
+        lanes.fixedDt[lane] = (float) clamped;
+        lanes.fixedInverseDt[lane] = 1.0f / (float) clamped;
+    }
+}
 
-        case OscillatorWaveform::square:
-            withFm ? renderRun<OscillatorWaveform::square, true, stackVoices> (index, start, end, run, left, right)
-                   : renderRun<OscillatorWaveform::square, false, stackVoices> (index, start, end, run, left, right);
-            break;
+void OscillatorBank::setStackSteps (int index, bool fixedMultiplier) noexcept
+{
+    const auto& os = setup[(size_t) index];
+    // Unison off: one voice at the centre position with gain 1 on both sides.
+    const auto stackMoves = stackCount == 1 || stackActive;
 
-        case OscillatorWaveform::saw:
-            withFm ? renderRun<OscillatorWaveform::saw, true, stackVoices> (index, start, end, run, left, right)
-                   : renderRun<OscillatorWaveform::saw, false, stackVoices> (index, start, end, run, left, right);
-            break;
+    for (int m = 0; m < stackCount; ++m)
+        setLaneStep (m, os.stackIncrement[(size_t) m], stackMoves, fixedMultiplier);
 
-        case OscillatorWaveform::whiteNoise:
-            renderRun<OscillatorWaveform::whiteNoise, false, stackVoices> (index, start, end, run, left, right);
-            break;
+    if (centreLane >= 0)
+        setLaneStep (centreLane, os.centreIncrement, true, fixedMultiplier);
+}
+
+void OscillatorBank::setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept
+{
+    auto& os = setup[(size_t) index];
+    const auto extrasOn = unisonAmount > 0.0f;
+
+    if (extrasOn && unisonAmount != os.extraAmount)
+        updateExtraVoices (index, unisonAmount);
+
+    const auto norm = extrasOn ? os.extraNorm : 1.0f;
+    const auto stackWeight = stackCount == 1 || stackActive ? (centreHeard ? unisonMix : 1.0f) * norm : 0.0f;
+    const auto centreWeight = centreHeard ? (stackActive ? 1.0f - unisonMix : 1.0f) * norm : 0.0f;
+
+    for (int m = 0; m < stackCount; ++m)
+    {
+        lanes.gainLeft[m] = stackGainLeft[(size_t) m] * stackWeight;
+        lanes.gainRight[m] = stackGainRight[(size_t) m] * stackWeight;
+    }
+
+    if (centreLane >= 0)
+        lanes.gainLeft[centreLane] = lanes.gainRight[centreLane] = centreWeight;
+
+    for (int k = 0; extrasInLanes && k < numUsedExtra; ++k)
+    {
+        const auto j = (size_t) usedExtraSlots[(size_t) k];
+        const auto lane = firstExtraLane + k;
+        setLaneStep (lane, os.extraIncrement[j], extrasOn, fixedMultiplier);
+        lanes.gainLeft[lane] = extrasOn ? os.extraGainLeft[j] : 0.0f;
+        lanes.gainRight[lane] = extrasOn ? os.extraGainRight[j] : 0.0f;
+    }
+}
+
+void OscillatorBank::storePhases (int index) noexcept
+{
+    auto& st = state[(size_t) index];
+
+    for (int m = 0; m < stackCount; ++m)
+        st.stackPhase[(size_t) m] = lanes.phase[m];
+
+    if (centreLane >= 0)
+        st.centrePhase = lanes.phase[centreLane];
+
+    for (int k = 0; extrasInLanes && k < numUsedExtra; ++k)
+        st.extraPhase[(size_t) usedExtraSlots[(size_t) k]] = lanes.phase[firstExtraLane + k];
+}
+
+void OscillatorBank::renderNoise (RunValues& run, int start, int end) noexcept
+{
+    // The draws keep the order of the voices: the centre, the stack, then the extra voices.
+    std::array<float, oscillatorlanes::maxLanes> values {};
+    std::array<int, oscillatorlanes::maxLanes> order {};
+    int count = 0;
+
+    if (centreLane >= 0)
+        order[(size_t) count++] = centreLane;
+
+    for (int lane = 0; lane < lanes.numLanes; ++lane)
+        if (lane != centreLane)
+            order[(size_t) count++] = lane;
+
+    for (int i = start; i < end; ++i)
+    {
+        float l = 0.0f, r = 0.0f;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto lane = order[(size_t) k];
+
+            if (lanes.advance[lane] == 0)
+                continue;
+
+            if (lane != centreLane || centreHeard)
+                values[(size_t) lane] = noiseRandom.nextFloat() * 2.0f - 1.0f;
+
+            const auto step = oscillatormath::clampIncrement ((double) run.multiplier[(size_t) i] * (double) lanes.increment[lane]);
+            lanes.phase[lane] += toTurns (step);
+            l += lanes.gainLeft[lane] * values[(size_t) lane];
+            r += lanes.gainRight[lane] * values[(size_t) lane];
+        }
+
+        run.left[(size_t) i] = l;
+        run.right[(size_t) i] = r;
     }
 }
 
@@ -421,47 +333,87 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
     {
         const auto n = (size_t) enabledIndices[(size_t) k];
         const auto& os = setup[n];
+        // The records' offsets first, then the values from them in loops without branches.
+        std::array<double, maxRunLength> pitch;
+        std::array<float, maxRunLength> position;
 
         for (size_t i = 0; i < (size_t) numSamples; ++i)
         {
             const auto& m = modulation[i];
-            const auto fm = (double) std::clamp (os.fmAmount + m.fmOffset[n], 0.0f, 1.0f);
-            run.fmIndex[i] = fm * fm; // squared for a gentler start
-
-            const auto pitch = m.pitchOctaves[n];
-            run.multiplier[i] = pitch == 0.0 ? 1.0 : std::exp2 (pitch);
-            run.unisonAmount[i] = std::clamp (os.unisonAmount + m.unisonOffset[n], 0.0f, 1.0f);
-
-            // A mono output ignores every position: both gains stay 1.
-            run.panLeft[i] = 1.0f;
-            run.panRight[i] = 1.0f;
-
-            if (stereo)
-                balanceGains (std::clamp (os.pan + m.panOffset[n], -1.0f, 1.0f), run.panLeft[i], run.panRight[i]);
+            pitch[i] = m.pitchOctaves[n];
+            run.fmIndex[i] = os.fmAmount + m.fmOffset[n];
+            run.unisonAmount[i] = os.unisonAmount + m.unisonOffset[n];
+            position[i] = os.pan + m.panOffset[n];
         }
 
-        // Stretches with and without FM (an LFO may take the index through zero) run separately.
+        bool fixedMultiplier = true;
+        bool extrasHeard = false;
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            const auto fm = std::min (std::max (run.fmIndex[i], 0.0f), 1.0f);
+            run.fmIndex[i] = fm * fm; // squared for a gentler start
+            run.unisonAmount[i] = std::min (std::max (run.unisonAmount[i], 0.0f), 1.0f);
+            extrasHeard |= run.unisonAmount[i] > 0.0f;
+            fixedMultiplier &= pitch[i] == 0.0;
+        }
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+            run.multiplier[i] = pitch[i] == 0.0 ? 1.0f : (float) std::exp2 (pitch[i]);
+
+        // The pan law of balanceGains; a mono output ignores every position: both gains stay 1.
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            const auto x = stereo ? std::min (std::max (position[i], -1.0f), 1.0f) : 0.0f;
+            run.panLeft[i] = 1.0f - std::max (x, 0.0f);
+            run.panRight[i] = 1.0f + std::min (x, 0.0f);
+        }
+
+        const auto index = (int) n;
+        fillLanes (index, extrasHeard);
+        setStackSteps (index, fixedMultiplier);
+        auto lanesAmount = -1.0f;
+
+        // Stretches with and without FM (an LFO may take the index through zero) and with one
+        // unison amount each run separately.
         for (int start = 0; start < numSamples;)
         {
-            const auto withFm = run.fmIndex[(size_t) start] > 0.0;
+            const auto withFm = run.fmIndex[(size_t) start] > 0.0f && os.waveform != OscillatorWaveform::whiteNoise;
+            const auto amount = run.unisonAmount[(size_t) start];
             auto end = start + 1;
 
-            while (end < numSamples && (run.fmIndex[(size_t) end] > 0.0) == withFm)
+            while (end < numSamples && (run.fmIndex[(size_t) end] > 0.0f) == (run.fmIndex[(size_t) start] > 0.0f)
+                   && run.unisonAmount[(size_t) end] == amount)
                 ++end;
 
-            const auto i = (int) n;
-
-            // The stack size is fixed per call: each size has its own fully known loops.
-            switch (stackCount)
+            if (amount != lanesAmount)
             {
-                case 2: renderRunFor<2> (os.waveform, withFm, i, start, end, run, left, right); break;
-                case 4: renderRunFor<4> (os.waveform, withFm, i, start, end, run, left, right); break;
-                case 8: renderRunFor<8> (os.waveform, withFm, i, start, end, run, left, right); break;
-                case 16: renderRunFor<16> (os.waveform, withFm, i, start, end, run, left, right); break;
-                default: renderRunFor<1> (os.waveform, withFm, i, start, end, run, left, right); break;
+                setExtraStepsAndGains (index, amount, fixedMultiplier);
+                lanesAmount = amount;
+            }
+
+            if (os.waveform == OscillatorWaveform::whiteNoise)
+            {
+                renderNoise (run, start, end);
+            }
+            else
+            {
+                const oscillatorlanes::StretchInputs inputs { fixedMultiplier ? nullptr : run.multiplier.data(),
+                                                              run.fmIndex.data(), start, end };
+                kernels->tone[(int) os.waveform][withFm ? 1 : 0] (lanes, inputs, run.left.data(), run.right.data());
             }
 
             start = end;
+        }
+
+        storePhases (index);
+
+        const auto g = os.gain;
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            left[i] += run.panLeft[i] * g * run.left[i];
+            right[i] += run.panRight[i] * g * run.right[i];
         }
     }
 }

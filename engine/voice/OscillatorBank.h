@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/voice/OscillatorLanes.h"
 #include "engine/voice/VoiceModulation.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstdint>
 
 enum class OscillatorWaveform
 {
@@ -41,7 +43,8 @@ struct UnisonSnapshot
 // The four oscillators of one voice: band-limited sine, square and saw and white noise, each with
 // its own tuning, level, pan and self-FM, a place in the global unison stack and up to six extra
 // thickening voices of its own. `configure` works out everything that holds for a render call;
-// `render` then gives the dry stereo samples of a run, oscillator by oscillator.
+// `render` then gives the dry stereo samples of a run, oscillator by oscillator, each with all its
+// voices side by side in vector lanes.
 class OscillatorBank
 {
 public:
@@ -83,13 +86,13 @@ public:
     static void balanceGains (float position, float& left, float& right) noexcept;
 
 private:
-    // Phases and extra-voice ratios: the part that lives from note to note.
+    // Phases (integer turns) and extra-voice ratios: the part that lives from note to note.
     struct OscillatorState
     {
-        std::array<double, maxStackVoices> stackPhase {};
-        std::array<double, numExtraVoices> extraPhase {};
+        std::array<std::uint32_t, maxStackVoices> stackPhase {};
+        std::array<std::uint32_t, numExtraVoices> extraPhase {};
         std::array<double, numExtraVoices> extraRatio {};
-        double centrePhase = 0.0;
+        std::uint32_t centrePhase = 0;
         float ratioAmount = -1.0f; // the unison amount extraRatio was made for
     };
 
@@ -116,19 +119,26 @@ private:
     // One oscillator's per-sample values over a run, from the modulation records.
     struct RunValues
     {
-        std::array<double, maxRunLength> multiplier;
-        std::array<double, maxRunLength> fmIndex;
+        std::array<float, maxRunLength> multiplier;
+        std::array<float, maxRunLength> fmIndex;
         std::array<float, maxRunLength> unisonAmount;
         std::array<float, maxRunLength> panLeft;
         std::array<float, maxRunLength> panRight;
+        std::array<float, maxRunLength> left;  // the oscillator's voices summed, before gain and pan
+        std::array<float, maxRunLength> right;
     };
 
-    template <OscillatorWaveform waveform, bool withFm, int stackVoices>
-    void renderRun (int index, int start, int end, const RunValues& run, float* left, float* right) noexcept;
-
-    template <int stackVoices>
-    void renderRunFor (OscillatorWaveform waveform, bool withFm, int index, int start, int end, const RunValues& run,
-                       float* left, float* right) noexcept;
+    // Lanes of the oscillator's voices: the stack first, then the centre, then the extra voices
+    // in use (only when the run needs them). `fillLanes` takes the phases and picks the kernels, `setStackSteps` the stack's and the centre's steps,
+    // `setExtraStepsAndGains` the extra voices' steps and every gain for one unison amount;
+    // `storePhases` hands the phases back. The fixed steps are only worked out for a run whose
+    // pitch is not modulated.
+    void fillLanes (int index, bool withExtras) noexcept;
+    void setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept;
+    void setStackSteps (int index, bool fixedMultiplier) noexcept;
+    void setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept;
+    void storePhases (int index) noexcept;
+    void renderNoise (RunValues& run, int start, int end) noexcept;
 
     void updateExtraVoices (int index, float amount) noexcept;
 
@@ -152,6 +162,13 @@ private:
 
     double sampleRate = 44100.0;
     bool stereo = true;
+
+    const oscillatorlanes::KernelChoice* kernelChoice = &oscillatorlanes::kernelChoice(); // at construction
+    const oscillatorlanes::Kernels* kernels = nullptr; // the set for the oscillator being rendered
+    oscillatorlanes::LaneBlock lanes {};
+    int centreLane = -1;     // the centre's lane, or -1
+    int firstExtraLane = 0;  // the extra voices' lanes follow in the order of usedExtraSlots
+    bool extrasInLanes = false;
 
     juce::Random noiseRandom;
 };

@@ -14,7 +14,6 @@ constexpr double smoothingSnap = 0.00001;
 } // namespace
 
 VoiceFilter::VoiceFilter()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true)
 {
     // Sized so that a render before the first prepare still has somewhere to work; the smoothing
     // coefficient stays 1 until then.
@@ -31,14 +30,9 @@ void VoiceFilter::prepare (double newSampleRate, int maxChunkSize)
 
     const auto size = (size_t) std::max (1, maxChunkSize);
 
-    for (auto& f : cleanFilters)
-    {
-        f.prepare ({ newSampleRate, (juce::uint32) size, 2 });
-        f.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    }
+    clean.reset();
 
-    oversampler.initProcessing (size);
-    oversampler.reset();
+    oversampler.prepare ((int) size);
     cutoffPerSample.assign (size, 0.0f);
     resonancePerSample.assign (size, 0.0f);
     ladder.reset();
@@ -53,16 +47,14 @@ void VoiceFilter::reset() noexcept
 
 void VoiceFilter::resetFilters() noexcept
 {
-    for (auto& f : cleanFilters)
-        f.reset();
-
+    clean.reset();
     ladder.reset();
     vintage.reset();
 }
 
 void VoiceFilter::resetSecondStage() noexcept
 {
-    cleanFilters[1].reset();
+    clean.resetStage (1);
 }
 
 void VoiceFilter::setControls (const Controls& c, int noteNumber, float velocity) noexcept
@@ -149,17 +141,15 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
     if (numSamples == 0)
         return;
 
-    juce::dsp::AudioBlock<float> block (signal.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
-    auto up = oversampler.processSamplesUp (block);
-    float* const channels[] = { up.getChannelPointer (0), up.getChannelPointer ((size_t) numChannels - 1) };
+    // Both channels go up and down: in mono the second one carries nothing of use.
+    auto* left = signal.getWritePointer (0);
+    auto* right = signal.getNumChannels() > 1 ? signal.getWritePointer (1) : nullptr;
+    oversampler.processUp (left, right, numSamples);
+    float* const channels[] = { oversampler.getUpsampled (0), oversampler.getUpsampled (numChannels - 1) };
 
     withFilterMode (mode, [&] (auto m) { processOversampled<decltype (m)::value> (channels, numChannels, numSamples); });
 
-    // The way down takes every channel of the signal: the oversampler's latency-rounding delay
-    // expects all the channels it was made for. In mono the second one carries nothing of use.
-    juce::dsp::AudioBlock<float> down (signal.getArrayOfWritePointers(), (size_t) std::min (2, signal.getNumChannels()),
-                                       (size_t) numSamples);
-    oversampler.processSamplesDown (down);
+    oversampler.processDown (left, right, numSamples);
 
     if (character == (int) FilterCharacter::clean)
         withFilterMode (mode, [&] (auto m) { processClean<decltype (m)::value> (signal, numChannels, numSamples); });
@@ -215,19 +205,32 @@ void VoiceFilter::processOversampled (float* const* channels, int numChannels, i
     }
 }
 
+void VoiceFilter::CleanStages::setCoefficients (float cutoff, float resonance, double rate) noexcept
+{
+    // In the same precisions as the framework's state-variable filter, whose sound this keeps.
+    g = (float) std::tan (juce::MathConstants<double>::pi * (double) cutoff / rate);
+    r2 = (float) (1.0 / (double) resonance);
+    h = (float) (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
+}
+
+void VoiceFilter::CleanStages::reset() noexcept
+{
+    resetStage (0);
+    resetStage (1);
+}
+
+void VoiceFilter::CleanStages::resetStage (int stage) noexcept
+{
+    s1[stage][0] = s1[stage][1] = s2[stage][0] = s2[stage][1] = 0.0f;
+}
+
 template <int filterMode>
 void VoiceFilter::processClean (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept
 {
-    using Type = juce::dsp::StateVariableTPTFilterType;
     constexpr auto steep = isSteepFilterMode (filterMode);
-    constexpr auto type = filterMode <= (int) FilterMode::lowCut24    ? Type::highpass
-                          : filterMode <= (int) FilterMode::highCut24 ? Type::lowpass
-                                                                      : Type::bandpass;
-    // The 24 dB half is only tuned while it is in use; each call tunes both at its first sample.
-    constexpr int numFilters = steep ? 2 : 1;
-
-    for (auto& f : cleanFilters)
-        f.setType (type);
+    constexpr int type = filterMode <= (int) FilterMode::lowCut24    ? 2
+                         : filterMode <= (int) FilterMode::highCut24 ? 0
+                                                                     : 1;
 
     float* const data[] = { signal.getWritePointer (0), signal.getWritePointer (numChannels - 1) };
     auto lastCutoff = -1.0f, lastResonance = -1.0f;
@@ -237,28 +240,19 @@ void VoiceFilter::processClean (juce::AudioBuffer<float>& signal, int numChannel
         const auto cutoff = cutoffPerSample[(size_t) m];
         const auto resonance = resonancePerSample[(size_t) m];
 
-        if (cutoff != lastCutoff)
+        if (cutoff != lastCutoff || resonance != lastResonance)
         {
-            for (int f = 0; f < numFilters; ++f)
-                cleanFilters[f].setCutoffFrequency (cutoff);
-
+            clean.setCoefficients (cutoff, resonance, sampleRate);
             lastCutoff = cutoff;
-        }
-
-        if (resonance != lastResonance)
-        {
-            for (int f = 0; f < numFilters; ++f)
-                cleanFilters[f].setResonance (resonance);
-
             lastResonance = resonance;
         }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto y = cleanFilters[0].processSample (ch, data[ch][m]);
+            auto y = clean.process<type> (0, ch, data[ch][m]);
 
             if constexpr (steep)
-                y = cleanFilters[1].processSample (ch, y);
+                y = clean.process<type> (1, ch, y);
 
             data[ch][m] = y;
         }

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/voice/FilterTypes.h"
+#include "engine/voice/HalfBandOversampler.h"
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/VintageSvf.h"
 
@@ -81,10 +82,41 @@ private:
     float maxCutoff = 0.45f * 44100.0f;
     double smoothingCoefficient = 1.0;
 
-    juce::dsp::StateVariableTPTFilter<float> cleanFilters[2];
+    // The "Clean" character: two topology-preserving state-variable stages (the second for the
+    // 24 dB modes) that share one cutoff and resonance, so a change is worked out once for both.
+    struct CleanStages
+    {
+        float g = 0.0f, h = 0.0f, r2 = 0.0f;
+        float s1[2][2] {}, s2[2][2] {}; // [stage][channel]
+
+        void setCoefficients (float cutoff, float resonance, double sampleRate) noexcept;
+        void reset() noexcept;
+        void resetStage (int stage) noexcept;
+
+        template <int type> // 0 low-pass, 1 band-pass, 2 high-pass
+        float process (int stage, int channel, float x) noexcept
+        {
+            auto& ls1 = s1[stage][channel];
+            auto& ls2 = s2[stage][channel];
+            const auto yHP = h * (x - ls1 * (g + r2) - ls2);
+            const auto yBP = yHP * g + ls1;
+            ls1 = yHP * g + yBP;
+            const auto yLP = yBP * g + ls2;
+            ls2 = yBP * g + yLP;
+
+            if constexpr (type == 0)
+                return yLP;
+            else if constexpr (type == 1)
+                return yBP;
+            else
+                return yHP;
+        }
+    };
+
+    CleanStages clean;
     LadderFilter ladder;
     VintageSvf vintage;
-    juce::dsp::Oversampling<float> oversampler;
+    HalfBandOversampler oversampler;
 
     std::vector<float> cutoffPerSample, resonancePerSample;
 

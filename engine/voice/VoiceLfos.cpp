@@ -64,6 +64,7 @@ void VoiceLfos::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     wheelCoefficient = quillmere::onePoleCoefficient (0.01, newSampleRate);
+    vibratoIncrement = vibratoRate / newSampleRate;
 }
 
 void VoiceLfos::startNote (float wheelPosition) noexcept
@@ -107,7 +108,7 @@ void VoiceLfos::applyModWheel (float wheelPosition, VoiceModulation& sums) noexc
                 pitch += vibrato;
         }
 
-        vibratoPhase = advancePhase (vibratoPhase, vibratoRate / sampleRate);
+        vibratoPhase = advancePhase (vibratoPhase, vibratoIncrement);
     }
     else if (wheelDestination == (int) ModWheelDestination::filterCutoff)
     {

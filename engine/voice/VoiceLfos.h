@@ -81,4 +81,5 @@ private:
     float wheelAmount = 0.5f;
     float smoothedWheel = 0.0f;
     double vibratoPhase = 0.0;
+    double vibratoIncrement = 5.5 / 44100.0; // turns per sample, worked out at preparation
 };

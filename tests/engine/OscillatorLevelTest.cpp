@@ -1,4 +1,5 @@
 #include "engine/voice/OscillatorBank.h"
+#include "engine/voice/OscillatorLanes.h"
 #include "engine/voice/OscillatorMath.h"
 #include "tests/support/ProcessorHarness.h"
 
@@ -221,4 +222,68 @@ TEST (OscillatorBank, SineAndCosineMatchTheLibrary)
     }
 
     EXPECT_LT (largest, 1.0e-15);
+}
+
+// Every kernel set this processor runs gives the same samples and phases as the baseline: the
+// instruction set chosen at start-up never changes the sound.
+TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
+{
+    using namespace oscillatorlanes;
+    const auto& choice = kernelChoice();
+    ASSERT_GE (choice.count, 1);
+
+    juce::Random random (7);
+    LaneBlock block {};
+    block.numLanes = maxLanes;
+
+    for (int lane = 0; lane < maxLanes; ++lane)
+    {
+        block.phase[lane] = (std::uint32_t) random.nextInt64();
+        block.increment[lane] = 0.001f + 0.05f * random.nextFloat();
+        block.fixedDt[lane] = block.increment[lane];
+        block.fixedInverseDt[lane] = 1.0f / block.increment[lane];
+        block.fixedStep[lane] = (std::uint32_t) (block.increment[lane] * 4294967296.0);
+        block.advance[lane] = lane % 5 == 4 ? 0 : -1;
+        block.gainLeft[lane] = random.nextFloat() / maxLanes;
+        block.gainRight[lane] = random.nextFloat() / maxLanes;
+    }
+
+    std::array<float, 64> multiplier {}, fmIndex {};
+
+    for (size_t i = 0; i < multiplier.size(); ++i)
+    {
+        multiplier[i] = 0.5f + random.nextFloat();
+        fmIndex[i] = random.nextFloat();
+    }
+
+    for (int waveform = 0; waveform < 3; ++waveform)
+    {
+        for (int fm = 0; fm < 2; ++fm)
+        {
+            for (const auto fixed : { true, false })
+            {
+                const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64 };
+                auto reference = block;
+                std::array<float, 64> referenceLeft {}, referenceRight {};
+                choice.sets[0]->tone[waveform][fm] (reference, inputs, referenceLeft.data(), referenceRight.data());
+
+                for (int k = 1; k < choice.count; ++k)
+                {
+                    auto lanes = block;
+                    std::array<float, 64> left {}, right {};
+                    choice.sets[k]->tone[waveform][fm] (lanes, inputs, left.data(), right.data());
+
+                    for (size_t i = 0; i < left.size(); ++i)
+                    {
+                        // Only the order of the lane sums differs.
+                        EXPECT_NEAR (left[i], referenceLeft[i], 1.0e-6f) << choice.sets[k]->name << " " << waveform;
+                        EXPECT_NEAR (right[i], referenceRight[i], 1.0e-6f) << choice.sets[k]->name << " " << waveform;
+                    }
+
+                    for (int lane = 0; lane < maxLanes; ++lane)
+                        EXPECT_EQ (lanes.phase[lane], reference.phase[lane]) << choice.sets[k]->name;
+                }
+            }
+        }
+    }
 }

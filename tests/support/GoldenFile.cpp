@@ -64,6 +64,10 @@ void expectMatchesGoldenFile (const juce::AudioBuffer<float>& rendered, const ju
         }
     }
 
+    // QUILLMERE_GOLDEN_REPORT=1 prints every render's largest difference, for reviewing a change.
+    if (const auto* report = std::getenv ("QUILLMERE_GOLDEN_REPORT"); report != nullptr && std::strcmp (report, "1") == 0)
+        std::cout << fileName << ": largest difference " << largest << " at frame " << where << "\n";
+
     EXPECT_LE (largest, tolerance) << fileName << ": largest difference " << largest << " at frame " << where;
 }
 } // namespace quillmere::test

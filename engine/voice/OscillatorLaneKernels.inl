@@ -1,0 +1,215 @@
+// The lane kernels, written once with the compiler's vector types and built once per instruction
+// set: the including file defines QUILLMERE_LANE_WIDTH (lanes per vector), QUILLMERE_LANE_NAME and
+// QUILLMERE_LANE_ACCESSOR (the function that hands out its table) and compiles for its set. Single precision, no branch on a
+// lane, no library call.
+
+#include "engine/voice/OscillatorLanes.h"
+
+#include <cstring>
+
+namespace
+{
+using namespace oscillatorlanes;
+
+constexpr int width = QUILLMERE_LANE_WIDTH;
+typedef float VF __attribute__ ((vector_size (width * 4)));
+typedef std::int32_t VI __attribute__ ((vector_size (width * 4)));
+typedef std::uint32_t VU __attribute__ ((vector_size (width * 4)));
+
+constexpr float twoPi = 6.283185307179586f;
+
+inline VF splat (float x) noexcept { return VF {} + x; }
+
+inline VF load (const float* p) noexcept
+{
+    VF v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline VU loadU (const std::uint32_t* p) noexcept
+{
+    VU v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline VI loadI (const std::int32_t* p) noexcept
+{
+    VI v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline VF select (VI mask, VF a, VF b) noexcept
+{
+    return (VF) (((VI) a & mask) | ((VI) b & ~mask));
+}
+
+inline VF minF (VF a, VF b) noexcept { return select (a < b, a, b); }
+inline VF maxF (VF a, VF b) noexcept { return select (a > b, a, b); }
+inline VF absF (VF a) noexcept { return (VF) ((VI) a & 0x7fffffff); }
+
+// sin (2 pi p) for p in [-0.5, 0.5]: folded to [-0.25, 0.25], then the Taylor series to x^13,
+// accurate to about 1e-8 there.
+inline VF sinTurns (VF p) noexcept
+{
+    const auto folded = select (p > 0.25f, 0.5f - p, select (p < -0.25f, -0.5f - p, p));
+    const auto x = folded * twoPi;
+    const auto x2 = x * x;
+    return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f
+           + x2 * (-1.0f / 39916800.0f + x2 * (1.0f / 6227020800.0f)))))));
+}
+
+// An integer phase as turns in [-0.5, 0.5) and in [0, 1).
+inline VF signedTurns (VU phase) noexcept { return __builtin_convertvector ((VI) phase, VF) * (1.0f / turnsPerUnit); }
+inline VF unsignedTurns (VU phase) noexcept
+{
+    return __builtin_convertvector ((VI) (phase >> 8), VF) * (1.0f / 16777216.0f);
+}
+
+// The fractional part of a value in (-1, 2).
+inline VF fractionOfNear (VF x) noexcept
+{
+    return x + select (x < 0.0f, splat (1.0f), select (x >= 1.0f, splat (-1.0f), VF {}));
+}
+
+// The polynomial step correction around a wrap at t = 0, non-zero only within dt of the step.
+inline VF polyBlep (VF t, VF dt, VF inverseDt) noexcept
+{
+    const auto x = t * inverseDt;
+    const auto y = (t - 1.0f) * inverseDt;
+    const auto rising = 2.0f * x - x * x - 1.0f;
+    const auto falling = y * y + 2.0f * y + 1.0f;
+    return select (t < dt, rising, VF {}) + select (t > 1.0f - dt, falling, VF {});
+}
+
+template <int waveform> // 0 sine, 1 square, 2 saw
+inline VF tone (VF phi, VF dt, VF inverseDt) noexcept
+{
+    if constexpr (waveform == 0)
+    {
+        return sinTurns (phi - select (phi >= 0.5f, splat (1.0f), VF {}));
+    }
+    else if constexpr (waveform == 1)
+    {
+        const auto low = phi < 0.5f;
+        const auto shifted = phi + select (low, splat (0.5f), splat (-0.5f));
+        return select (low, splat (1.0f), splat (-1.0f)) + polyBlep (phi, dt, inverseDt)
+               - polyBlep (shifted, dt, inverseDt);
+    }
+    else
+    {
+        return 2.0f * phi - 1.0f - polyBlep (phi, dt, inverseDt);
+    }
+}
+
+// The sum of n floats by halving: a few vector additions instead of a chain of n - 1.
+template <int n>
+inline float sumOf (const float* p) noexcept
+{
+    if constexpr (n == 2)
+    {
+        return p[0] + p[1];
+    }
+    else
+    {
+        typedef float Half __attribute__ ((vector_size (sizeof (float) * (std::size_t) (n / 2))));
+        Half low, high;
+        std::memcpy (&low, p, sizeof (Half));
+        std::memcpy (&high, p + n / 2, sizeof (Half));
+        const Half sum = low + high;
+        float halves[(std::size_t) (n / 2)];
+        std::memcpy (halves, &sum, sizeof (Half));
+        return sumOf<n / 2> (halves);
+    }
+}
+
+inline float sumLanes (VF v) noexcept
+{
+    float lanes[width];
+    std::memcpy (lanes, &v, sizeof (v));
+    return sumOf<width> (lanes);
+}
+
+template <int waveform, bool withFm>
+void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
+{
+    constexpr int maxVectors = maxLanes / width;
+    const auto vectors = b.numLanes / width;
+    VU phase[maxVectors];
+
+    for (int v = 0; v < vectors; ++v)
+        phase[v] = loadU (b.phase + v * width);
+
+    for (int i = in.start; i < in.end; ++i)
+    {
+        VF sumLeft {}, sumRight {};
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            const auto o = v * width;
+            VF dt, inverseDt;
+            VU step;
+
+            if (in.multiplier == nullptr)
+            {
+                dt = load (b.fixedDt + o);
+                inverseDt = load (b.fixedInverseDt + o);
+                step = loadU (b.fixedStep + o);
+            }
+            else
+            {
+                dt = minF (maxF (in.multiplier[i] * load (b.increment + o), splat (0.000001f)), splat (0.45f));
+                step = (VU) (__builtin_convertvector (dt * turnsPerUnit, VI) & loadI (b.advance + o));
+                inverseDt = 1.0f / dt;
+            }
+
+            VF value;
+
+            if constexpr (withFm)
+            {
+                const auto fm = splat (in.fmIndex[i]);
+                const auto sine = sinTurns (signedTurns (phase[v]));
+                const auto cosine = sinTurns (signedTurns (phase[v] + 0x40000000u));
+                const auto phi = fractionOfNear (unsignedTurns (phase[v]) + fm * sine);
+                const auto stretch = 1.0f + twoPi * fm * cosine;
+                const auto d = minF (maxF (absF (stretch) * dt, splat (0.000001f)), splat (0.45f));
+                value = tone<waveform> (phi, d, 1.0f / d);
+            }
+            else if constexpr (waveform == 0)
+            {
+                value = sinTurns (signedTurns (phase[v]));
+            }
+            else
+            {
+                value = tone<waveform> (unsignedTurns (phase[v]), dt, inverseDt);
+            }
+
+            sumLeft += load (b.gainLeft + o) * value;
+            sumRight += load (b.gainRight + o) * value;
+            phase[v] += step;
+        }
+
+        left[i] = sumLanes (sumLeft);
+        right[i] = sumLanes (sumRight);
+    }
+
+    for (int v = 0; v < vectors; ++v)
+        std::memcpy (b.phase + v * width, &phase[v], sizeof (VU));
+}
+
+const Kernels kernelTable {
+    { { render<0, false>, render<0, true> }, { render<1, false>, render<1, true> }, { render<2, false>, render<2, true> } },
+    width,
+    QUILLMERE_LANE_NAME
+};
+} // namespace
+
+namespace oscillatorlanes
+{
+const Kernels& QUILLMERE_LANE_ACCESSOR() noexcept
+{
+    return kernelTable;
+}
+} // namespace oscillatorlanes

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+// One oscillator's voices (its unison stack, its centre and its extra thickening voices) laid side
+// by side in lanes, for the kernels that render them at the processor's vector width. Phases are
+// 32-bit integers in turns: they wrap exactly, so a long note never drifts.
+namespace oscillatorlanes
+{
+// 16 stack voices, the centre and 6 extra voices, padded to whole vectors of up to 16 lanes.
+constexpr int maxLanes = 32;
+constexpr float turnsPerUnit = 4294967296.0f; // 2^32: a phase of one turn
+
+struct LaneBlock
+{
+    alignas (64) std::uint32_t phase[maxLanes];
+    alignas (64) float increment[maxLanes];       // turns per sample before the pitch modulation
+    alignas (64) std::uint32_t fixedStep[maxLanes]; // the integer step at multiplier 1 (0: held)
+    alignas (64) float fixedDt[maxLanes];         // the clamped increment at multiplier 1
+    alignas (64) float fixedInverseDt[maxLanes];
+    alignas (64) std::int32_t advance[maxLanes];  // -1 for a lane whose phase moves, 0 for a held one
+    alignas (64) float gainLeft[maxLanes];
+    alignas (64) float gainRight[maxLanes];
+    int numLanes = 0; // in use, a whole number of vectors
+};
+
+// Per-sample inputs of a stretch of samples. `multiplier` is null when every sample's is 1.
+struct StretchInputs
+{
+    const float* multiplier = nullptr;
+    const float* fmIndex = nullptr; // null without FM
+    int start = 0;
+    int end = 0;
+};
+
+// Renders samples start..end-1 of the lanes: the gain-weighted sums into left and right (which
+// are written, not added to) and every moving phase advanced by its step.
+using RenderFunction = void (*) (LaneBlock& block, const StretchInputs& inputs, float* left, float* right);
+
+struct Kernels
+{
+    RenderFunction tone[3][2]; // [sine, square, saw][without, with FM]
+    int lanes;                 // the vector width the kernels were built for
+    const char* name;
+};
+
+// The kernel sets, one per instruction set; the wider two exist only in x86-64 builds.
+const Kernels& baselineKernels() noexcept;
+const Kernels& avx2Kernels() noexcept;
+const Kernels& avx512Kernels() noexcept;
+
+// The kernel sets this processor runs, narrowest first: the baseline's, then AVX2's and AVX-512's
+// where the processor has them. An oscillator with few voices runs fastest at the narrowest width
+// that holds them all.
+struct KernelChoice
+{
+    const Kernels* sets[3];
+    int count;
+
+    const Kernels& forLanes (int lanesInUse) const noexcept
+    {
+        for (int k = 0; k < count - 1; ++k)
+            if (lanesInUse <= sets[k]->lanes)
+                return *sets[k];
+
+        return *sets[count - 1];
+    }
+};
+
+// Worked out once, on first use (the processor's construction, on the message thread).
+const KernelChoice& kernelChoice() noexcept;
+} // namespace oscillatorlanes
