@@ -131,6 +131,7 @@ void QuillmereSynthAudioProcessorEditor::rebuildPanels()
     keyboardPanel->onScaleChosen = [this] (float scale) { setUiScale (scale); };
     mainPanel->onSkinChosen = [this] (int index) { applySkinAndRebuild (index); };
     mainPanel->onCheckForUpdates = [this] { checkForUpdates (true); };
+    keyboardPanel->updateNotice.onSkipVersion = storeSkippedVersion;
 
     content.addAndMakeVisible (*mainPanel);
     content.addAndMakeVisible (*keyboardPanel);
@@ -138,11 +139,3 @@ void QuillmereSynthAudioProcessorEditor::rebuildPanels()
     layoutPanels();
     showCachedUpdateNotice();
 }
-
-// The update flow (the checker's callbacks, the notice in the keyboard panel and "skippedVersion")
-// plugs in here; until it does, the editor never checks.
-void QuillmereSynthAudioProcessorEditor::scheduleAutomaticUpdateCheck() {}
-
-void QuillmereSynthAudioProcessorEditor::checkForUpdates (bool) {}
-
-void QuillmereSynthAudioProcessorEditor::showCachedUpdateNotice() {}

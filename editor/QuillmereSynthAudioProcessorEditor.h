@@ -8,6 +8,11 @@ class QuillmereSynthAudioProcessor;
 class QuillmereMainPanel;
 class QuillmereKeyboardPanel;
 
+namespace quillmere::updates
+{
+struct Release;
+}
+
 // The instrument's window: the main panel over the keyboard panel, both laid out once in design
 // units and scaled together by the UI scale (0.6 .. 1.5). The scale and the keyboard's visibility
 // live in the parameter state, so the host keeps them with the instrument.
@@ -28,6 +33,11 @@ public:
     // menu.
     void scheduleAutomaticUpdateCheck();
     void checkForUpdates (bool manual);
+    // The checker's answer; reaches the editor only through the safe pointer.
+    static void handleUpdateCheckResult (juce::Component::SafePointer<QuillmereSynthAudioProcessorEditor> editor, bool manual,
+                                         bool ok, const quillmere::updates::Release& release);
+    // The notice's close button: captures nothing, so it works after the editor has gone.
+    static void storeSkippedVersion (const juce::String& version);
 
     float getUiScale() const noexcept { return uiScale; }
 

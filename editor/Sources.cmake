@@ -32,4 +32,6 @@ set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/main/SequencerDice.h"
     "${CMAKE_CURRENT_LIST_DIR}/main/SettingsMenu.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/paint/BoldTypeface.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/paint/PaintHelpers.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/paint/PaintHelpers.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/updates/EditorUpdateFlow.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/updates/QuillmereUpdateNotice.cpp")

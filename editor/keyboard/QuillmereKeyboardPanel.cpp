@@ -86,6 +86,8 @@ QuillmereKeyboardPanel::QuillmereKeyboardPanel (QuillmereSynthAudioProcessor& pr
     };
     addAndMakeVisible (sizeBox);
 
+    addChildComponent (updateNotice);
+
     setKeyboardVisible (true);
 }
 
@@ -125,6 +127,7 @@ void QuillmereKeyboardPanel::resized()
     keyboardToggleButton.setBounds (20, 9, 124, 18);
     sizeLabel.setBounds (1040, 9, 40, 18);
     sizeBox.setBounds (1086, 8, 66, 20);
+    updateNotice.setBounds (getUpdateNoticeBounds());
 
     if (! keyboardVisible)
         return;

@@ -2,6 +2,7 @@
 
 #include "editor/keyboard/QuillmereWheel.h"
 #include "editor/look/QuillmereLookAndFeel.h"
+#include "editor/updates/QuillmereUpdateNotice.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -34,6 +35,8 @@ public:
 
     std::function<void()> onKeyboardToggled;
     std::function<void (float)> onScaleChosen;
+    // Hidden until the update flow hands it a release.
+    QuillmereUpdateNotice updateNotice;
 
     static constexpr int shownHeight = 134;
     static constexpr int hiddenHeight = 34;

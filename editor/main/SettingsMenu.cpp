@@ -5,12 +5,13 @@
 #include "platform/SystemOpener.h"
 #include "presets/PresetFiles.h"
 #include "presets/UserData.h"
+#include "updates/UpdateFlow.h"
 
 namespace quillmere::settingsMenu
 {
 namespace
 {
-constexpr const char* autoUpdateCheckKey = "autoUpdateCheck";
+constexpr auto autoUpdateCheckKey = updates::settingsKeys::autoUpdateCheck;
 } // namespace
 
 Ticks readTicks (const QuillmereSynthAudioProcessor& processor)
@@ -52,7 +53,7 @@ juce::PopupMenu build (const Ticks& ticks)
 
 bool automaticUpdateChecksAreOn()
 {
-    return readSetting (autoUpdateCheckKey, "1") != "0";
+    return updates::automaticChecksAreOn (readSetting (autoUpdateCheckKey, "1"));
 }
 
 void toggleAutomaticUpdateChecks()
