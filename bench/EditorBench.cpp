@@ -5,6 +5,8 @@
 // (scripts/bench gives it a headless one). Usage: QuillmereEditorBench [seconds per scale, default 5]
 
 #include "editor/QuillmereSynthAudioProcessorEditor.h"
+#include "editor/displays/MasterEqGraph.h"
+#include "editor/displays/QuillmereOscilloscope.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -123,6 +125,61 @@ private:
     }
 };
 
+// The CPU time of one paint of a display showing the live 8-note chord, painted alone into an
+// image at the given scale (median of 50, microseconds): independent of how loaded the machine is,
+// unlike the shares measured on screen.
+template <typename Display>
+double paintMicroseconds (Display& display, float scale)
+{
+    std::vector<double> times;
+
+    for (int i = 0; i < 50; ++i)
+    {
+        const auto start = threadCpuSeconds();
+        const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, scale);
+        times.push_back ((threadCpuSeconds() - start) * 1.0e6);
+        juce::ignoreUnused (image);
+    }
+
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void printDisplayPaintCosts()
+{
+    QuillmereSynthAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (RealTimeAudio::sampleRate, RealTimeAudio::blockSize);
+    processor.prepareToPlay (RealTimeAudio::sampleRate, RealTimeAudio::blockSize);
+    juce::AudioBuffer<float> buffer (2, RealTimeAudio::blockSize);
+    juce::MidiBuffer midi;
+
+    for (const auto note : { 48, 52, 55, 59, 60, 64, 67, 71 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+    for (int block = 0; block < 60; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    // The sizes the main panel gives them; a few ticks settle the scope's gain and the spectrum.
+    QuillmereOscilloscope scope (processor);
+    scope.setSize (124, 244);
+    MasterEqGraph eqGraph (processor);
+    eqGraph.setSize (264, 112);
+
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        scope.timerCallback();
+        eqGraph.timerCallback();
+    }
+
+    for (const auto scale : { 0.8f, 1.5f })
+        std::printf ("one paint with 8 notes playing at scale %.1f: the scope %.0f us, the EQ graph %.0f us\n",
+                     (double) scale, paintMicroseconds (scope, scale), paintMicroseconds (eqGraph, scale));
+    processor.releaseResources();
+}
+
 struct OpenTimes
 {
     double constructMs, firstPaintMs;
@@ -216,6 +273,7 @@ int main (int argc, char** argv)
     std::printf ("editor open, first in the process: %.1f ms (construction %.1f ms, first paint %.1f ms)\n",
                  first.constructMs + first.firstPaintMs, first.constructMs, first.firstPaintMs);
     std::printf ("editor open, later (median of 10): %.1f ms\n", totals[totals.size() / 2]);
+    printDisplayPaintCosts();
 
     {
         // The price of one framework timer at the rate the window's repaint timer runs when the
