@@ -5,7 +5,6 @@
 #include "formats/SafeWrite.h"
 #include "formats/SafeXml.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace quillmere
@@ -171,7 +170,8 @@ int installPresetPack (const juce::File& packFile, const juce::File& presetsFold
         return 0;
     }
 
-    // Counted by file, so that an entry given twice is one preset.
+    // Counted by file as the system compares file names, so that an entry given twice, or in other
+    // letter case where names ignore it, is one preset.
     juce::Array<juce::File> written;
     int writes = 0;
 
@@ -187,8 +187,7 @@ int installPresetPack (const juce::File& packFile, const juce::File& presetsFold
         {
             ++writes;
 
-            if (! std::any_of (written.begin(), written.end(), [&] (const juce::File& f) { return isSamePath (f, target); }))
-                written.add (target);
+            written.addIfNotAlreadyThere (target);
         }
 
         return writes < limits.maximumPresets;

@@ -3,9 +3,10 @@
 
 # The Debian packages the cross-build uses: the mingw-w64 compiler (posix threads), binutils,
 # headers and zlib; CMake and JUCE (whose CMake package and juceaide serve the cross build too);
-# dpkg-dev and xz-utils to unpack the Debian source packages of libpng and libjpeg.
+# dpkg-dev and xz-utils to unpack the Debian source packages of libpng and libjpeg; googletest,
+# the source of GoogleTest, for the test programs.
 QUILLMERE_WINDOWS_PACKAGES="cmake make juce-modules-source g++-mingw-w64-x86-64-posix
- binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev xz-utils"
+ binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev xz-utils googletest"
 # What the tests of the Windows build run under: Wine in a headless X server, and xwininfo to
 # see the standalone program's window.
 QUILLMERE_WINE_PACKAGES="wine wine64 xvfb xauth x11-utils"
@@ -16,12 +17,13 @@ QUILLMERE_WINDOWS_PREFIX="$QUILLMERE_WINDOWS_DEPENDENCIES/prefix"
 QUILLMERE_MINGW_ROOT=/usr/x86_64-w64-mingw32
 
 # Change this when the recipe below changes, so that existing prefixes are rebuilt.
-QUILLMERE_WINDOWS_RECIPE="libpng and libjpeg, static, recipe 1"
+QUILLMERE_WINDOWS_RECIPE="libpng, libjpeg and GoogleTest, static, recipe 2"
+QUILLMERE_GOOGLETEST_SOURCE=/usr/src/googletest
 
-# Debian has no mingw builds of libpng and libjpeg, which Debian's JUCE needs: they are cross-built
-# from Debian's own source packages into $QUILLMERE_WINDOWS_PREFIX, once. A private apt
-# configuration lists the machine's Debian archives as source archives, so the system's apt
-# sources stay untouched.
+# Debian has no mingw builds of libpng and libjpeg, which Debian's JUCE needs, nor of GoogleTest,
+# which the test programs need: they are cross-built from Debian's own sources into
+# $QUILLMERE_WINDOWS_PREFIX, once. A private apt configuration lists the machine's Debian archives
+# as source archives, so the system's apt sources stay untouched.
 quillmere_windows_dependencies()
 (
     set -e
@@ -41,7 +43,7 @@ quillmere_windows_dependencies()
         return 1
     fi
 
-    echo "Cross-building libpng and libjpeg for Windows into $QUILLMERE_WINDOWS_PREFIX"
+    echo "Cross-building libpng, libjpeg and GoogleTest for Windows into $QUILLMERE_WINDOWS_PREFIX"
     quillmere_private_apt_get update > "$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
 
     png=$(quillmere_fetch_source libpng1.6 "$work/source/libpng")
@@ -61,11 +63,16 @@ quillmere_windows_dependencies()
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_INCLUDE_DIR="$QUILLMERE_MINGW_ROOT/include" -DZLIB_LIBRARY="$QUILLMERE_MINGW_ROOT/lib/libz.a"
 
-    for library in libjpeg.a libpng16.a; do
+    # GoogleTest and GoogleMock as Debian ships their source; the tests link them statically.
+    quillmere_cross_cmake "$QUILLMERE_GOOGLETEST_SOURCE" "$work/build/googletest" \
+        -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -DBUILD_SHARED_LIBS=OFF
+
+    for library in libjpeg.a libpng16.a libgtest.a libgmock.a; do
         [ -f "$QUILLMERE_WINDOWS_PREFIX/lib/$library" ] || { echo "$library was not built." >&2; exit 1; }
     done
     rm -rf "$work/source" "$work/build" "$work/apt" "$work/apt.log"
-    printf '%s\n%s\n%s\n' "$QUILLMERE_WINDOWS_RECIPE" "libpng1.6 $png" "libjpeg-turbo $jpeg" > "$stamp"
+    printf '%s\n%s\n%s\n%s\n' "$QUILLMERE_WINDOWS_RECIPE" "libpng1.6 $png" "libjpeg-turbo $jpeg" \
+        "googletest $(dpkg-query -W -f='${Version}' googletest)" > "$stamp"
 )
 
 # The machine's Debian archives (as apt knows them, whatever the format of its source files),

@@ -11,10 +11,13 @@ constexpr int buttonGap = 4;
 constexpr int downloadWidth = 88;
 constexpr int whatsNewWidth = 96;
 
-// Only sanitised addresses reach here; an emptied one opens the maker's home page instead.
+// Only sanitised addresses reach here. One that was emptied, or that the opener would refuse (the
+// sanitising rule lets "https://" with no host through), opens the maker's home page instead, so a
+// click always opens something.
 void openAddress (const juce::String& address)
 {
-    quillmere::platform::openInSystemProgram (address.isNotEmpty() ? address : juce::String (QUILLMERE_HOMEPAGE));
+    const auto usable = quillmere::platform::isOpenableTarget (address);
+    quillmere::platform::openInSystemProgram (usable ? address : juce::String (QUILLMERE_HOMEPAGE));
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "PresetsTestSupport.h"
 
 #include "engine/QuillmereSynthAudioProcessor.h"
+#include "platform/UserFolders.h"
+#include "presets/Favourites.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
 #include "formats/SafeXml.h"
@@ -169,8 +171,8 @@ TEST_F (PresetLibraryTest, FailedSavesLeaveEverythingAsItWas)
 
 TEST_F (PresetLibraryTest, ReadOnlyFolderReportsAFailedSave)
 {
-    if (! test::readOnlyFoldersRefuseWrites (root))
-        GTEST_SKIP() << "this user can write into read-only folders";
+    if (const auto reason = test::whyReadOnlyFoldersAcceptWrites (root); reason.isNotEmpty())
+        GTEST_SKIP() << reason;
 
     ASSERT_EQ (messageOf (library->writePresetFile ("Keeper", "Bass", {})), "");
     const auto text = presets().getChildFile ("Bass/Keeper.qmpreset").loadFileAsString();
@@ -369,4 +371,82 @@ TEST_F (PresetLibraryTest, StepLoadsTheNeighbours)
     library->refreshPresetList ({});
     EXPECT_EQ (messageOf (library->stepPreset (+1)), "");
     EXPECT_EQ (library->getSelectedItemId(), 0);
+}
+
+// With no folder set aside for tests, everything the library writes lands below the folder the
+// system names for the user's application data: on Windows %APPDATA%\Velmarrow\Quillmere, with the
+// favourites' relative paths and the XML files' line ends as Windows writes them.
+TEST_F (PresetLibraryTest, WritesLandBelowTheUsersApplicationDataFolder)
+{
+    setUserDataFolderForTests ({});
+    const auto folder = platform::getApplicationDataFolder().getChildFile ("Velmarrow").getChildFile ("Quillmere");
+#if JUCE_WINDOWS
+    EXPECT_EQ (folder, juce::File (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}) + "\\Velmarrow\\Quillmere"));
+#endif
+    ASSERT_EQ (getUserDataFolder(), folder);
+    ASSERT_EQ (getPresetsFolder(), folder.getChildFile ("Presets"));
+
+    // The folder is the test home's, which may hold the test machine's settings: it is left as found.
+    const bool existed = folder.exists();
+    const bool hadPresets = getPresetsFolder().exists();
+    const bool hadFavourites = getFavouritesFile (getPresetsFolder()).exists();
+    juce::MemoryBlock settingsBefore;
+    const bool hadSettings = getSettingsFile().loadFileAsData (settingsBefore);
+
+    ASSERT_EQ (messageOf (library->writePresetFile ("Roaming Keys", "Keys", {})), "");
+    const auto preset = folder.getChildFile ("Presets").getChildFile ("Keys").getChildFile ("Roaming Keys.qmpreset");
+    ASSERT_TRUE (preset.existsAsFile());
+    EXPECT_EQ (library->getCurrentPresetFile(), preset);
+    ASSERT_TRUE (indexOf (preset).has_value());
+
+    setFavourite (getPresetsFolder(), preset, true);
+    EXPECT_TRUE (isFavourite (getPresetsFolder(), preset));
+    EXPECT_EQ (loadFavourites (getPresetsFolder()), juce::StringArray { "Keys\\Roaming Keys.qmpreset" });
+    writeSettings ({ { "skin", "Blue" } });
+    EXPECT_EQ (readSetting ("skin", "Amber"), "Blue");
+
+    for (const auto& file : { getSettingsFile(), getFavouritesFile (getPresetsFolder()) })
+    {
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (file.isAChildOf (folder)) << file.getFullPathName();
+        EXPECT_TRUE (text.contains ("\r\n")) << file.getFullPathName();
+        EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << file.getFullPathName();
+    }
+
+    if (! hadPresets)
+        getPresetsFolder().deleteRecursively();
+    if (! hadFavourites)
+        getFavouritesFile (getPresetsFolder()).deleteFile();
+    if (hadSettings)
+        getSettingsFile().replaceWithData (settingsBefore.getData(), settingsBefore.getSize());
+    else
+        getSettingsFile().deleteFile();
+    if (! existed)
+        folder.deleteRecursively();
+}
+
+// The list takes an extension in capitals. Where the system compares file names without regard to
+// letter case (Windows), a save under a listed name in other letters writes over that file and
+// selects it; elsewhere the two are different files.
+TEST_F (PresetLibraryTest, NamesDifferingOnlyInLetterCaseAsTheSystemComparesThem)
+{
+    const bool caseSensitive = juce::File::areFileNamesCaseSensitive();
+    const auto bass = presets().getChildFile ("Bass");
+    test::writePreset (bass, "Deep Sub.qmpreset", "Deep Sub");
+    const auto capitals = test::writePreset (bass, "Loud.QMPRESET", "Loud");
+    library->refreshPresetList ({});
+    EXPECT_TRUE (indexOf (capitals).has_value());
+
+    setOutput (-9.0f);
+    ASSERT_EQ (messageOf (library->writePresetFile ("deep sub", "Bass", {})), "");
+    const auto saved = library->getCurrentPresetFile();
+    EXPECT_EQ (saved, bass.getChildFile ("deep sub.qmpreset"));
+    ASSERT_TRUE (indexOf (saved).has_value());
+    EXPECT_EQ (library->getSelectedItemId(), (int) *indexOf (saved) + 2);
+    EXPECT_EQ (bass.getChildFile ("Deep Sub.qmpreset") == saved, ! caseSensitive);
+    EXPECT_EQ (bass.findChildFiles (juce::File::findFiles, false, "*").size(), caseSensitive ? 3 : 2);
+
+    const auto xml = readXmlFile (bass.getChildFile ("Deep Sub.qmpreset"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("name"), caseSensitive ? "Deep Sub" : "deep sub");
 }

@@ -122,7 +122,6 @@ TEST_F (PresetPacks, PackNames)
         { "Plain.qmpack", "<QUILLMERE_PACK name=\"???\"/>", "", noUsableName },
         { "Plain.qmpack", "<QUILLMERE_PACK name=\"CON\"/>", "", noUsableName },
         { ". . ..qmpack", {}, "", noUsableName },
-        { "???.qmpack", {}, "", noUsableName },
         { "Two.Dots.qmpack", {}, "Two.Dots", {} },
     };
 
@@ -305,6 +304,18 @@ TEST_F (PresetPacks, EntriesWhoseDataDoesNotMatchTheirSizeAreSkipped)
     EXPECT_TRUE (presets().getChildFile ("Packs/Damaged/Bass/Second.qmpreset").existsAsFile());
 }
 
+// A pack file named by characters that a folder name cannot hold only.
+TEST_F (PresetPacks, PackFileNamedByIllegalCharactersOnly)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows allows no question mark in a file name, so no such pack file can exist there";
+#endif
+    const auto result = install (writePack ("???.qmpack", { { "Bass/Deep.qmpreset", preset ("Deep") } }));
+    EXPECT_EQ (result.packName, "");
+    EXPECT_EQ (result.error, noUsableName);
+    EXPECT_EQ (result.count, 0);
+}
+
 TEST_F (PresetPacks, LinksAreNeverFollowedOrMade)
 {
     auto archive = test::buildArchive ({ { "Bass/Link.qmpreset", preset ("Link") }, { "Bass/Real.qmpreset", preset ("Real") } });
@@ -341,6 +352,20 @@ TEST_F (PresetPacks, DuplicateEntriesAreOnePreset)
     EXPECT_EQ (result.count, 1);
     EXPECT_EQ (presets().getChildFile ("Packs/Twice/Bass/Deep.qmpreset").loadFileAsString(),
                preset ("Third").removeCharacters ("\r"));
+}
+
+// Entries whose names differ only in letter case are one file where the system compares names
+// without regard to case (Windows), and are counted as the system sees them.
+TEST_F (PresetPacks, EntriesDifferingOnlyInLetterCaseAreCountedAsTheSystemSeesThem)
+{
+    const auto result = install (writePack ("Case.qmpack", { { "Bass/Deep.qmpreset", preset ("First") },
+                                                             { "Bass/DEEP.qmpreset", preset ("Second") } }));
+    const auto bass = presets().getChildFile ("Packs/Case/Bass");
+    const auto files = bass.findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_EQ (result.count, files.size());
+    EXPECT_EQ (files.size(), juce::File::areFileNamesCaseSensitive() ? 2 : 1);
+    EXPECT_EQ (bass.getChildFile ("Deep.qmpreset").loadFileAsString(),
+               preset (juce::File::areFileNamesCaseSensitive() ? "First" : "Second").removeCharacters ("\r"));
 }
 
 TEST_F (PresetPacks, ASecondInstallOverwritesAndKeepsTheRest)

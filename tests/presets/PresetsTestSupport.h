@@ -99,15 +99,20 @@ private:
 
 #endif
 
-// True when a folder made read-only really refuses writes (not so for the super-user).
-inline bool readOnlyFoldersRefuseWrites (const juce::File& scratch)
+// Why a folder made read-only would not refuse writes here, or empty when it would: the super-user
+// writes into it anyway, and Windows ignores the read-only attribute of folders.
+inline juce::String whyReadOnlyFoldersAcceptWrites ([[maybe_unused]] const juce::File& scratch)
 {
+#if JUCE_WINDOWS
+    return "Windows ignores the read-only attribute of a folder";
+#else
     const auto folder = scratch.getChildFile ("probe");
     folder.createDirectory();
     folder.setReadOnly (true);
     const bool refused = ! folder.getChildFile ("x").create().wasOk();
     folder.setReadOnly (false);
     folder.deleteRecursively();
-    return refused;
+    return refused ? juce::String() : juce::String ("this user can write into read-only folders");
+#endif
 }
 } // namespace quillmere::test

@@ -66,8 +66,8 @@ TEST_F (SafeWrite, FailureLeavesTheOldFileUntouched)
 
 TEST_F (SafeWrite, ReadOnlyFolder)
 {
-    if (! test::readOnlyFoldersRefuseWrites (root))
-        GTEST_SKIP() << "this user can write into read-only folders";
+    if (const auto reason = test::whyReadOnlyFoldersAcceptWrites (root); reason.isNotEmpty())
+        GTEST_SKIP() << reason;
 
     const auto folder = root.getChildFile ("locked");
     const auto target = folder.getChildFile ("keep.txt");

@@ -104,6 +104,10 @@ std::vector<AnswerRow> answerRows()
     trickle.trickleBytes = 64;
     trickle.trickleIntervalMs = 100;
 
+    // The same inside the headers: the request never gets past opening the stream.
+    auto headerTrickle = trickle;
+    headerTrickle.trickleInHeaders = true;
+
     return {
         { "Newer", Site::server, json (releaseJson (newer)), true, newer },
         { "Equal", Site::server, json (R"({"quillmere": {"version": "1.0.8", "page": "https://velmarrow.example/r"}})"), true,
@@ -128,6 +132,7 @@ std::vector<AnswerRow> answerRows()
         { "Redirected", Site::redirected, json (releaseJson (newer)), true, newer },
         { "SilentServer", Site::server, silent, false, {} },
         { "TricklePastTheDeadline", Site::server, trickle, false, {} },
+        { "HeadersTricklePastTheDeadline", Site::server, headerTrickle, false, {} },
         { "NoServer", Site::none, {}, false, {} },
     };
 }
@@ -211,6 +216,12 @@ TEST_P (UpdateCheckerAnswers, OneRequestAndTheAnswerOnTheMessageThread)
         EXPECT_LT (elapsedMs, Checker::requestDeadlineMs + 3000.0);
     }
 
+    // Headers that never end fail the check no later than the deadline would.
+    if (juce::String (row.name) == "HeadersTricklePastTheDeadline")
+    {
+        EXPECT_LT (elapsedMs, Checker::requestDeadlineMs + 3000.0);
+    }
+
     // A check that has ended leaves no thread behind.
     EXPECT_TRUE (checker.waitForThreadToExit (5000));
     std::cout << "[ answer    ] " << row.name << ": answered after " << juce::roundToInt (elapsedMs) << " ms" << std::endl;
@@ -228,6 +239,11 @@ TEST_P (UpdateCheckerDestroyedMidRequest, TheThreadEndsAtOnceAndNoCallbackIsCall
 
     if (! holding.silent && holding.trickleBytes == 0)
         holding.bytesBeforeHold = (int) holding.body.getNumBytesAsUTF8() / 2;
+
+    // An empty body is whole as soon as the headers are out, so the check could end before the
+    // checker is destroyed: such a server holds its answer back entirely instead.
+    if (holding.body.isEmpty() && holding.trickleBytes == 0)
+        holding.silent = true;
 
     TestSite site (row, holding);
     auto checker = std::make_unique<Checker> (site.baseAddress);

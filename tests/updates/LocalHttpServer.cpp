@@ -148,7 +148,9 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
     if (! endless)
         head << "Content-Length: " << (int) body.size() << "\r\n";
 
-    head << "\r\n";
+    if (! (endless && answer.trickleInHeaders))
+        head << "\r\n";
+
     const auto sent = writeAll (connection, head);
     answering = true;
 
@@ -157,9 +159,10 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
 
     if (endless)
     {
-        const juce::String spaces = juce::String::repeatedString (" ", answer.trickleBytes);
+        const auto spaces = juce::String::repeatedString (" ", answer.trickleBytes);
+        const auto piece = answer.trickleInHeaders ? "X-Padding: " + spaces + "\r\n" : spaces;
 
-        while (! threadShouldExit() && writeAll (connection, spaces))
+        while (! threadShouldExit() && writeAll (connection, piece))
             wait (answer.trickleIntervalMs);
 
         return;

@@ -21,6 +21,8 @@ struct HttpAnswer
     // An endless body, when above 0: this many spaces every trickleIntervalMs until the client goes.
     int trickleBytes = 0;
     int trickleIntervalMs = 0;
+    // With a trickle: the headers never end; each trickle is one more header line.
+    bool trickleInHeaders = false;
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 and a port of its own, on a thread of its own, answering one

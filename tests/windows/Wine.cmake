@@ -22,7 +22,8 @@ set_tests_properties(WinePrefix PROPERTIES
     FIXTURES_SETUP QuillmereWine
     ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
 
-add_test(NAME WineStopped COMMAND "${QUILLMERE_WINESERVER}" --wait)
+add_test(NAME WineStopped
+    COMMAND "${CMAKE_CURRENT_LIST_DIR}/wine-stopped" "${QUILLMERE_WINESERVER}" "${QUILLMERE_WINE_FOLDER}")
 set_tests_properties(WineStopped PROPERTIES
     FIXTURES_CLEANUP QuillmereWine
     ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
@@ -33,4 +34,11 @@ function(quillmere_add_wine_test name)
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED QuillmereWine
         ENVIRONMENT "${QUILLMERE_WINE_ENVIRONMENT}")
+endfunction()
+
+# quillmere_add_wine_gtest_program(<program>): a GoogleTest program run whole under Wine, as one
+# test. A program that hangs under Wine fails in time instead of holding up the run.
+function(quillmere_add_wine_gtest_program program)
+    quillmere_add_wine_test(${program} "${QUILLMERE_WINE}" $<TARGET_FILE:${program}>)
+    set_tests_properties(${program} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -119,6 +119,8 @@ TEST (UpdateNotice, ButtonsOpenTheirAddressesWithTheHomePageAsFallback)
         { "page only", { "1.1.0", full.page, {}, {} }, full.page, full.page },
         { "mac only: never opened here", { "1.1.0", {}, full.mac, {} }, QUILLMERE_HOMEPAGE, QUILLMERE_HOMEPAGE },
         { "no address", { "1.1.0", {}, {}, {} }, QUILLMERE_HOMEPAGE, QUILLMERE_HOMEPAGE },
+        // Addresses that pass the sanitising rule but name no host: the opener would refuse them.
+        { "no host", { "1.1.0", "https://", {}, "https:///Quillmere.exe" }, QUILLMERE_HOMEPAGE, QUILLMERE_HOMEPAGE },
     };
 
     quillmere::test::FakeXdgOpen opener;
