@@ -94,30 +94,33 @@ void HalfBandOversampler::reset() noexcept
     }
 }
 
-// Runs one sample through both paths of both channels: each first-order all-pass section is
-// out = a x + s, s = x - a out, on all four lanes at once.
-HalfBandOversampler::Lanes HalfBandOversampler::throughSections (Lanes x, Sections& sections) noexcept
+template <typename Function>
+void HalfBandOversampler::withSectionCounts (const Sections& sections, Function&& f)
 {
-    for (int n = 0; n < sections.shared; ++n)
-    {
-        const auto a = sections.coefficient[n];
-        auto& s = sections.state[n];
-        const auto out = a * x + s;
-        s = x - a * out;
-        x = out;
-    }
+    // The designs have a fixed length; made once per length, the states stay in registers
+    // through the sample loop.
+    const auto extra = sections.count - sections.shared;
+    jassert (sections.count >= 1 && sections.count <= maxStages && (extra == 0 || extra == 1));
 
-    // The direct path's one section more, when it has it: the delayed lanes pass unchanged.
-    for (int n = sections.shared; n < sections.count; ++n)
+    switch (sections.count * 2 + (extra == 0 ? 0 : 1))
     {
-        const auto a = sections.coefficient[n];
-        auto& s = sections.state[n];
-        const auto out = a * x + s;
-        s = x - a * out;
-        x = Lanes { out[0], out[1], x[2], x[3] };
+        case 2: return f (SectionCounts<1, 1>());
+        case 3: return f (SectionCounts<1, 0>());
+        case 4: return f (SectionCounts<2, 2>());
+        case 5: return f (SectionCounts<2, 1>());
+        case 6: return f (SectionCounts<3, 3>());
+        case 7: return f (SectionCounts<3, 2>());
+        case 8: return f (SectionCounts<4, 4>());
+        case 9: return f (SectionCounts<4, 3>());
+        case 10: return f (SectionCounts<5, 5>());
+        case 11: return f (SectionCounts<5, 4>());
+        case 12: return f (SectionCounts<6, 6>());
+        case 13: return f (SectionCounts<6, 5>());
+        case 14: return f (SectionCounts<7, 7>());
+        case 15: return f (SectionCounts<7, 6>());
+        case 16: return f (SectionCounts<8, 8>());
+        default: return f (SectionCounts<8, 7>());
     }
-
-    return x;
 }
 
 void HalfBandOversampler::snapToZero (Sections& sections) noexcept
@@ -144,14 +147,24 @@ void HalfBandOversampler::processUp (const float* left, const float* right, int 
     if (right == nullptr)
         right = left;
 
-    for (int i = 0; i < numSamples; ++i)
+    withSectionCounts (up, [&] (auto counts)
     {
-        const auto y = throughSections (Lanes { left[i], right[i], left[i], right[i] }, up);
-        outLeft[2 * i] = y[0];
-        outRight[2 * i] = y[1];
-        outLeft[2 * i + 1] = y[2];
-        outRight[2 * i + 1] = y[3];
-    }
+        constexpr int count = decltype (counts)::count, shared = decltype (counts)::shared;
+        Lanes a[(size_t) count], s[(size_t) count];
+        std::copy (up.coefficient, up.coefficient + count, a);
+        std::copy (up.state, up.state + count, s);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = throughSections<count, shared> (Lanes { left[i], right[i], left[i], right[i] }, a, s);
+            outLeft[2 * i] = y[0];
+            outRight[2 * i] = y[1];
+            outLeft[2 * i + 1] = y[2];
+            outRight[2 * i + 1] = y[3];
+        }
+
+        std::copy (s, s + count, up.state);
+    });
 
     snapToZero (up);
 }
@@ -164,15 +177,28 @@ void HalfBandOversampler::processDown (float* left, float* right, int numSamples
     if (right == nullptr)
         right = spareChannel.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    withSectionCounts (down, [&] (auto counts)
     {
-        const auto y = throughSections (Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] },
-                                        down);
-        left[i] = (delayDown[0] + y[0]) * 0.5f;
-        right[i] = (delayDown[1] + y[1]) * 0.5f;
-        delayDown[0] = y[2];
-        delayDown[1] = y[3];
-    }
+        constexpr int count = decltype (counts)::count, shared = decltype (counts)::shared;
+        Lanes a[(size_t) count], s[(size_t) count];
+        std::copy (down.coefficient, down.coefficient + count, a);
+        std::copy (down.state, down.state + count, s);
+        auto previousLeft = delayDown[0], previousRight = delayDown[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = throughSections<count, shared> (
+                Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] }, a, s);
+            left[i] = (previousLeft + y[0]) * 0.5f;
+            right[i] = (previousRight + y[1]) * 0.5f;
+            previousLeft = y[2];
+            previousRight = y[3];
+        }
+
+        delayDown[0] = previousLeft;
+        delayDown[1] = previousRight;
+        std::copy (s, s + count, down.state);
+    });
 
     snapToZero (down);
 

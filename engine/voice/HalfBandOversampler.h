@@ -50,8 +50,40 @@ private:
         int shared = 0; // the delayed path's
     };
 
+    template <int sectionCount, int sharedCount>
+    struct SectionCounts
+    {
+        static constexpr int count = sectionCount, shared = sharedCount;
+    };
+
     static Sections arrange (const Path& path);
-    static Lanes throughSections (Lanes x, Sections& sections) noexcept;
+
+    // Calls f with the sections' counts as compile-time constants (a SectionCounts).
+    template <typename Function>
+    static void withSectionCounts (const Sections& sections, Function&& f);
+
+    // Runs one sample through both paths of both channels: each first-order all-pass section is
+    // out = a x + s, s = x - a out, on all four lanes at once. Past the delayed path's length the
+    // delayed lanes pass unchanged.
+    template <int count, int shared>
+    static Lanes throughSections (Lanes x, const Lanes* a, Lanes* s) noexcept
+    {
+        for (int n = 0; n < shared; ++n)
+        {
+            const auto out = a[n] * x + s[n];
+            s[n] = x - a[n] * out;
+            x = out;
+        }
+
+        for (int n = shared; n < count; ++n)
+        {
+            const auto out = a[n] * x + s[n];
+            s[n] = x - a[n] * out;
+            x = Lanes { out[0], out[1], x[2], x[3] };
+        }
+
+        return x;
+    }
     static void snapToZero (Sections& sections) noexcept;
 
     Sections up, down;

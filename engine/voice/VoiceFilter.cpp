@@ -205,14 +205,6 @@ void VoiceFilter::processOversampled (float* const* channels, int numChannels, i
     }
 }
 
-void VoiceFilter::CleanStages::setCoefficients (float cutoff, float resonance, double rate) noexcept
-{
-    // In the same precisions as the framework's state-variable filter, whose sound this keeps.
-    g = (float) std::tan (juce::MathConstants<double>::pi * (double) cutoff / rate);
-    r2 = (float) (1.0 / (double) resonance);
-    h = (float) (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
-}
-
 void VoiceFilter::CleanStages::reset() noexcept
 {
     resetStage (0);
@@ -235,6 +227,9 @@ void VoiceFilter::processClean (juce::AudioBuffer<float>& signal, int numChannel
     float* const data[] = { signal.getWritePointer (0), signal.getWritePointer (numChannels - 1) };
     auto lastCutoff = -1.0f, lastResonance = -1.0f;
 
+    // The states in a local copy: the signal's stores cannot alias it, so they stay in registers.
+    auto stages = clean;
+
     for (int m = 0; m < numSamples; ++m)
     {
         const auto cutoff = cutoffPerSample[(size_t) m];
@@ -242,19 +237,21 @@ void VoiceFilter::processClean (juce::AudioBuffer<float>& signal, int numChannel
 
         if (cutoff != lastCutoff || resonance != lastResonance)
         {
-            clean.setCoefficients (cutoff, resonance, sampleRate);
+            stages.setCoefficients (cutoff, resonance, sampleRate);
             lastCutoff = cutoff;
             lastResonance = resonance;
         }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto y = clean.process<type> (0, ch, data[ch][m]);
+            auto y = stages.process<type> (0, ch, data[ch][m]);
 
             if constexpr (steep)
-                y = clean.process<type> (1, ch, y);
+                y = stages.process<type> (1, ch, y);
 
             data[ch][m] = y;
         }
     }
+
+    clean = stages;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/voice/FastMath.h"
 #include "engine/voice/FilterTypes.h"
 #include "engine/voice/HalfBandOversampler.h"
 #include "engine/voice/LadderFilter.h"
@@ -89,7 +90,15 @@ private:
         float g = 0.0f, h = 0.0f, r2 = 0.0f;
         float s1[2][2] {}, s2[2][2] {}; // [stage][channel]
 
-        void setCoefficients (float cutoff, float resonance, double sampleRate) noexcept;
+        void setCoefficients (float cutoff, float resonance, double rate) noexcept
+        {
+            // In the same precisions as the framework's state-variable filter, whose sound this
+            // keeps; the inline tan leaves the states in registers.
+            g = (float) fastmath::tan (juce::MathConstants<double>::pi * (double) cutoff / rate);
+            r2 = (float) (1.0 / (double) resonance);
+            h = (float) (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
+        }
+
         void reset() noexcept;
         void resetStage (int stage) noexcept;
 
