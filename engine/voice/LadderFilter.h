@@ -18,7 +18,15 @@ public:
 
     // The same with the mode fixed at compile time, for the block loop.
     template <int mode>
-    float processSample (float x, int channel) noexcept;
+    float processSample (float x, int channel) noexcept
+    {
+        return acid ? processSampleAs<mode, true> (x, channel) : processSampleAs<mode, false> (x, channel);
+    }
+
+    // The same with the flavour fixed at compile time too; isAcid must match the last
+    // setCoefficients.
+    template <int mode, bool isAcid>
+    float processSampleAs (float x, int channel) noexcept;
 
     float getFeedback() const noexcept { return k; }
     float getCompensation() const noexcept { return compensation; }
@@ -39,8 +47,8 @@ private:
     bool acid = false;
 };
 
-template <int mode>
-inline float LadderFilter::processSample (float x, int channel) noexcept
+template <int mode, bool isAcid>
+inline float LadderFilter::processSampleAs (float x, int channel) noexcept
 {
     // Output gains per mode, plain ladder then Acid; the low-pass and band-pass modes also take
     // the resonance compensation.
@@ -54,7 +62,7 @@ inline float LadderFilter::processSample (float x, int channel) noexcept
 
     auto S = (((1.0f - G1) * s[0] * G + (1.0f - G) * s[1]) * G + (1.0f - G) * s[2]) * G + (1.0f - G) * s[3];
 
-    if (acid)
+    if constexpr (isAcid)
         S = (S - st.highPass) * (1.0f - highPassCoefficient);
 
     const auto u = fastTanh (std::clamp ((x - k * S) * inputGain, -3.0f, 3.0f)) * (1.0f / 0.7f);
@@ -72,10 +80,10 @@ inline float LadderFilter::processSample (float x, int channel) noexcept
     const auto y4 = s[3] + v;
     s[3] = y4 + v;
 
-    if (acid)
+    if constexpr (isAcid)
         st.highPass += 2.0f * (y4 - st.highPass) * highPassCoefficient;
 
-    const auto gain = acid ? acidGain[mode] : ladderGain[mode];
+    constexpr auto gain = isAcid ? acidGain[mode] : ladderGain[mode];
 
     if constexpr (mode == (int) FilterMode::lowCut12)
         return (u - 2.0f * y1 + y2) * gain;

@@ -158,27 +158,43 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
 template <int filterMode>
 void VoiceFilter::processOversampled (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    const auto useLadder = character == (int) FilterCharacter::ladder || character == (int) FilterCharacter::acid;
-    const auto useVintage = character == (int) FilterCharacter::vintageSvf;
-    const auto useDrive = fat > 0.0f;
+    // The character and the drive as compile-time constants: the sample loop has no branch on
+    // them.
+    const auto withDrive = [&] (auto shaper)
+    {
+        constexpr auto kind = decltype (shaper)::value;
 
-    if (! (useLadder || useVintage || useDrive))
-        return;
+        if (fat > 0.0f)
+            processShaped<filterMode, kind, true> (channels, numChannels, numSamples);
+        else if constexpr (kind != Shaper::driveOnly)
+            processShaped<filterMode, kind, false> (channels, numChannels, numSamples);
+    };
 
-    const auto acid = character == (int) FilterCharacter::acid;
+    switch ((FilterCharacter) character)
+    {
+        case FilterCharacter::ladder: return withDrive (std::integral_constant<Shaper, Shaper::ladder>());
+        case FilterCharacter::acid: return withDrive (std::integral_constant<Shaper, Shaper::acid>());
+        case FilterCharacter::vintageSvf: return withDrive (std::integral_constant<Shaper, Shaper::vintage>());
+        case FilterCharacter::clean:
+        default: return withDrive (std::integral_constant<Shaper, Shaper::driveOnly>());
+    }
+}
+
+template <int filterMode, VoiceFilter::Shaper kind, bool useDrive>
+void VoiceFilter::processShaped (float* const* channels, int numChannels, int numSamples) noexcept
+{
     const auto oversampledRate = (float) (2.0 * sampleRate);
     const auto shape = [&] (float v, int channel)
     {
-        if (useDrive)
+        if constexpr (useDrive)
             v = drive (v);
 
-        if (useLadder)
-            return ladder.processSample<filterMode> (v, channel);
-
-        if (useVintage)
+        if constexpr (kind == Shaper::ladder || kind == Shaper::acid)
+            return ladder.processSampleAs<filterMode, kind == Shaper::acid> (v, channel);
+        else if constexpr (kind == Shaper::vintage)
             return vintage.processSample<filterMode> (v, channel);
-
-        return v;
+        else
+            return v;
     };
 
     auto lastCutoff = -1.0f, lastResonance = -1.0f;
@@ -190,9 +206,9 @@ void VoiceFilter::processOversampled (float* const* channels, int numChannels, i
 
         if (cutoff != lastCutoff || resonance != lastResonance)
         {
-            if (useLadder)
-                ladder.setCoefficients (cutoff, resonance, oversampledRate, acid);
-            else if (useVintage)
+            if constexpr (kind == Shaper::ladder || kind == Shaper::acid)
+                ladder.setCoefficients (cutoff, resonance, oversampledRate, kind == Shaper::acid);
+            else if constexpr (kind == Shaper::vintage)
                 vintage.setCoefficients (cutoff, resonance, oversampledRate, filterMode);
 
             lastCutoff = cutoff;

@@ -75,6 +75,17 @@ public:
 private:
     template <int mode>
     void processOversampled (float* const* channels, int numChannels, int numSamples) noexcept;
+    // What runs at the oversampled rate besides the drive.
+    enum class Shaper
+    {
+        driveOnly,
+        ladder,
+        acid,
+        vintage
+    };
+
+    template <int mode, Shaper kind, bool useDrive>
+    void processShaped (float* const* channels, int numChannels, int numSamples) noexcept;
     template <int mode>
     void processClean (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept;
     float drive (float x) const noexcept;
