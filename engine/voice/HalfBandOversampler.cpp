@@ -205,22 +205,24 @@ void HalfBandOversampler::processDown (float* left, float* right, int numSamples
     if (! delayed)
         return;
 
-    float* const channels[] = { left, right };
+    // Both channels in one loop: their recursions are independent, so they overlap.
+    auto inputLeft = lastInput[0], outputLeft = lastOutput[0];
+    auto inputRight = lastInput[1], outputRight = lastOutput[1];
+    const auto a = thiranCoefficient;
 
-    for (int ch = 0; ch < 2; ++ch)
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto* data = channels[ch];
-        auto previousInput = lastInput[ch], previousOutput = lastOutput[ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = data[i];
-            previousOutput = previousInput + thiranCoefficient * (x - previousOutput);
-            previousInput = x;
-            data[i] = previousOutput;
-        }
-
-        lastInput[ch] = previousInput;
-        lastOutput[ch] = previousOutput;
+        const auto x = left[i], y = right[i];
+        outputLeft = inputLeft + a * (x - outputLeft);
+        outputRight = inputRight + a * (y - outputRight);
+        inputLeft = x;
+        inputRight = y;
+        left[i] = outputLeft;
+        right[i] = outputRight;
     }
+
+    lastInput[0] = inputLeft;
+    lastOutput[0] = outputLeft;
+    lastInput[1] = inputRight;
+    lastOutput[1] = outputRight;
 }
