@@ -99,6 +99,7 @@ private:
     struct CleanStages
     {
         float g = 0.0f, h = 0.0f, r2 = 0.0f;
+        float dampedResonance = -1.0f; // the resonance r2 was worked out for
         float s1[2][2] {}, s2[2][2] {}; // [stage][channel]
 
         void setCoefficients (float cutoff, float resonance, double rate) noexcept
@@ -106,7 +107,14 @@ private:
             // In the same precisions as the framework's state-variable filter, whose sound this
             // keeps; the inline tan leaves the states in registers.
             g = (float) fastmath::tan (juce::MathConstants<double>::pi * (double) cutoff / rate);
-            r2 = (float) (1.0 / (double) resonance);
+
+            // Mostly only the cutoff moves: the division for the damping only on a new resonance.
+            if (resonance != dampedResonance)
+            {
+                r2 = (float) (1.0 / (double) resonance);
+                dampedResonance = resonance;
+            }
+
             h = (float) (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
         }
 
