@@ -32,6 +32,15 @@ juce::StringArray parametersOfTheseSections()
     return ids;
 }
 
+juce::Slider* findSliderByTooltipStart (juce::Component& panel, const char* start)
+{
+    for (auto* slider : findChildren<juce::Slider> (panel))
+        if (slider->getTooltip().startsWith (start))
+            return slider;
+
+    return nullptr;
+}
+
 class MainPanelControls : public MainPanelTest
 {
 };
@@ -247,12 +256,7 @@ TEST_F (MainPanelControls, DoubleClickReturnsOnlyWhereTheControlHasARestingValue
 
     for (const auto& c : cases)
     {
-        juce::Slider* found = nullptr;
-
-        for (auto* slider : findChildren<juce::Slider> (*panel))
-            if (slider->getTooltip().startsWith (c.tooltipStart) && found == nullptr)
-                found = slider;
-
+        auto* found = findSliderByTooltipStart (*panel, c.tooltipStart);
         ASSERT_NE (found, nullptr) << c.tooltipStart;
         EXPECT_EQ (found->isDoubleClickReturnEnabled(), c.returns) << c.tooltipStart;
 
@@ -296,12 +300,7 @@ TEST_F (MainPanelControls, KnobsKeepTheParametersOwnTextsAndOtherwiseShowTheirDe
 
     for (const auto& c : cases)
     {
-        juce::Slider* found = nullptr;
-
-        for (auto* slider : findChildren<juce::Slider> (*panel))
-            if (slider->getTooltip().startsWith (c.tooltipStart) && found == nullptr)
-                found = slider;
-
+        auto* found = findSliderByTooltipStart (*panel, c.tooltipStart);
         ASSERT_NE (found, nullptr) << c.tooltipStart;
         EXPECT_EQ (found->getTextFromValue (c.value), c.text) << c.tooltipStart;
         EXPECT_EQ (found->getTextFromValue (found->getValueFromText (c.text)), c.text) << c.tooltipStart;
