@@ -42,7 +42,9 @@ void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset)
     if (! folder.createDirectory().wasOk())
         return;
 
-    replaceFileWithTextSafely (target, text, LineEnds::lf);
+    // A wait for the disk per file would be most of the editor's first opening, for files that
+    // the program carries itself.
+    replaceFileWithTextSafely (target, text, LineEnds::lf, Durability::leaveToSystem);
 }
 } // namespace
 
