@@ -5,6 +5,8 @@
 // (scripts/bench gives it a headless one). Usage: QuillmereEditorBench [seconds per scale, default 5]
 
 #include "editor/QuillmereSynthAudioProcessorEditor.h"
+#include "editor/displays/MasterEqGraph.h"
+#include "editor/displays/QuillmereOscilloscope.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,6 +52,22 @@ double threadCpuSeconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+// The CPU time of the framework's timer thread, which wakes for every timer due and posts its
+// callbacks to the message thread; found by its name among the process's threads.
+double timerThreadCpuSeconds()
+{
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getChildFile ("comm").loadFileAsString().trim() != "JUCE Timer")
+            continue;
+
+        // The first field is the thread's time on a CPU in nanoseconds.
+        return task.getChildFile ("schedstat").loadFileAsString().getLargeIntValue() * 1.0e-9;
+    }
+
+    return 0.0;
 }
 
 // Plays a chord of 8 held notes from a thread of its own, one block every 512 samples of
@@ -106,6 +125,61 @@ private:
     }
 };
 
+// The CPU time of one paint of a display showing the live 8-note chord, painted alone into an
+// image at the given scale (median of 50, microseconds): independent of how loaded the machine is,
+// unlike the shares measured on screen.
+template <typename Display>
+double paintMicroseconds (Display& display, float scale)
+{
+    std::vector<double> times;
+
+    for (int i = 0; i < 50; ++i)
+    {
+        const auto start = threadCpuSeconds();
+        const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, scale);
+        times.push_back ((threadCpuSeconds() - start) * 1.0e6);
+        juce::ignoreUnused (image);
+    }
+
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void printDisplayPaintCosts()
+{
+    QuillmereSynthAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (RealTimeAudio::sampleRate, RealTimeAudio::blockSize);
+    processor.prepareToPlay (RealTimeAudio::sampleRate, RealTimeAudio::blockSize);
+    juce::AudioBuffer<float> buffer (2, RealTimeAudio::blockSize);
+    juce::MidiBuffer midi;
+
+    for (const auto note : { 48, 52, 55, 59, 60, 64, 67, 71 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+    for (int block = 0; block < 60; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    // The sizes the main panel gives them; a few ticks settle the scope's gain and the spectrum.
+    QuillmereOscilloscope scope (processor);
+    scope.setSize (124, 244);
+    MasterEqGraph eqGraph (processor);
+    eqGraph.setSize (264, 112);
+
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        scope.timerCallback();
+        eqGraph.timerCallback();
+    }
+
+    for (const auto scale : { 0.8f, 1.5f })
+        std::printf ("one paint with 8 notes playing at scale %.1f: the scope %.0f us, the EQ graph %.0f us\n",
+                     (double) scale, paintMicroseconds (scope, scale), paintMicroseconds (eqGraph, scale));
+    processor.releaseResources();
+}
+
 struct OpenTimes
 {
     double constructMs, firstPaintMs;
@@ -133,11 +207,27 @@ void runMessageLoop (double seconds)
 
 struct CoreShares
 {
-    double process, messageThread, audioThread;
+    double process, messageThread, timerThread, audioThread;
 };
 
+// The shares of one core while the message loop runs for the given time.
+CoreShares measureShares (double seconds, const std::function<double()>& audioCpuSeconds)
+{
+    const auto cpuBefore = processCpuSeconds();
+    const auto messageBefore = threadCpuSeconds();
+    const auto timerBefore = timerThreadCpuSeconds();
+    const auto audioBefore = audioCpuSeconds();
+    const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+    runMessageLoop (seconds);
+    const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 1.0e-3;
+    return { (processCpuSeconds() - cpuBefore) / wallSeconds, (threadCpuSeconds() - messageBefore) / wallSeconds,
+             (timerThreadCpuSeconds() - timerBefore) / wallSeconds, (audioCpuSeconds() - audioBefore) / wallSeconds };
+}
+
 // Runs the message loop with the editor in a window for the given time, with or without notes
-// playing. The message thread's share is the editor's own cost: it runs every timer and paint.
+// playing. The message thread runs every timer callback and paint; the timer thread's share is the
+// framework's price of waking it, once per distinct due time of all timers (the window's own
+// repaint timer included).
 CoreShares coreShares (float scale, double seconds, bool playing)
 {
     QuillmereSynthAudioProcessor processor;
@@ -154,15 +244,7 @@ CoreShares coreShares (float scale, double seconds, bool playing)
     // Let the window appear and paint once, and the notes sound, before measuring.
     runMessageLoop (1.0);
 
-    const auto cpuBefore = processCpuSeconds();
-    const auto messageBefore = threadCpuSeconds();
-    const auto audioBefore = audio != nullptr ? audio->cpuSeconds() : 0.0;
-    const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-    runMessageLoop (seconds);
-    const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 1.0e-3;
-    const CoreShares shares { (processCpuSeconds() - cpuBefore) / wallSeconds,
-                              (threadCpuSeconds() - messageBefore) / wallSeconds,
-                              audio != nullptr ? (audio->cpuSeconds() - audioBefore) / wallSeconds : 0.0 };
+    const auto shares = measureShares (seconds, [&audio] { return audio != nullptr ? audio->cpuSeconds() : 0.0; });
 
     editor.removeFromDesktop();
     audio.reset();
@@ -191,6 +273,22 @@ int main (int argc, char** argv)
     std::printf ("editor open, first in the process: %.1f ms (construction %.1f ms, first paint %.1f ms)\n",
                  first.constructMs + first.firstPaintMs, first.constructMs, first.firstPaintMs);
     std::printf ("editor open, later (median of 10): %.1f ms\n", totals[totals.size() / 2]);
+    printDisplayPaintCosts();
+
+    {
+        // The price of one framework timer at the rate the window's repaint timer runs when the
+        // display reports no refresh rate (as a headless X server does): 100 Hz, doing nothing.
+        struct IdleTimer : juce::Timer
+        {
+            void timerCallback() override {}
+        } timer;
+        timer.startTimerHz (100);
+        runMessageLoop (1.0);
+        const auto shares = measureShares (idleSeconds, [] { return 0.0; });
+        timer.stopTimer();
+        std::printf ("a 100 Hz timer doing nothing, no window: %.2f %% of one core (the message thread %.2f %%, the timer thread %.2f %%)\n",
+                     100.0 * shares.process, 100.0 * shares.messageThread, 100.0 * shares.timerThread);
+    }
 
     {
         // The framework's own cost: an empty window of the default editor's size.
@@ -199,9 +297,9 @@ int main (int argc, char** argv)
         empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         empty.setVisible (true);
         runMessageLoop (1.0);
-        const auto cpuBefore = processCpuSeconds();
-        runMessageLoop (idleSeconds);
-        std::printf ("empty window idle: %.2f %% of one core\n", 100.0 * (processCpuSeconds() - cpuBefore) / idleSeconds);
+        const auto shares = measureShares (idleSeconds, [] { return 0.0; });
+        std::printf ("empty window idle: %.2f %% of one core (the message thread %.2f %%, the timer thread %.2f %%)\n",
+                     100.0 * shares.process, 100.0 * shares.messageThread, 100.0 * shares.timerThread);
     }
 
     for (const auto playing : { false, true })
@@ -212,12 +310,13 @@ int main (int argc, char** argv)
 
             if (playing)
                 std::printf ("editor with 8 notes playing at scale %.1f: %.2f %% of one core on the message thread"
-                             " (the audio thread %.2f %%, the process %.2f %%)\n",
-                             (double) scale, 100.0 * shares.messageThread, 100.0 * shares.audioThread,
-                             100.0 * shares.process);
+                             " (the timer thread %.2f %%, the audio thread %.2f %%, the process %.2f %%)\n",
+                             (double) scale, 100.0 * shares.messageThread, 100.0 * shares.timerThread,
+                             100.0 * shares.audioThread, 100.0 * shares.process);
             else
-                std::printf ("editor idle at scale %.1f: %.2f %% of one core (the message thread %.2f %%)\n",
-                             (double) scale, 100.0 * shares.process, 100.0 * shares.messageThread);
+                std::printf ("editor idle at scale %.1f: %.2f %% of one core (the message thread %.2f %%, the timer thread %.2f %%)\n",
+                             (double) scale, 100.0 * shares.process, 100.0 * shares.messageThread,
+                             100.0 * shares.timerThread);
         }
     }
 

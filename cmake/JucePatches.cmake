@@ -9,6 +9,33 @@ set(QUILLMERE_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce-vst3-wrapper.
 set(QUILLMERE_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUILLMERE_JUCE_PATCHES})
 
+# quillmere_apply_juce_patch(<folder> <patch> <installed module>): applies the patch inside the
+# folder of module copies; a patch that does not apply exactly removes the copies and stops.
+function(quillmere_apply_juce_patch folder patch_file source)
+    find_program(QUILLMERE_PATCH_PROGRAM patch REQUIRED)
+
+    # JUCE's files have CRLF line ends, the patches LF: the patched files are made LF first.
+    file(STRINGS "${patch_file}" targets REGEX "^\\+\\+\\+ b/")
+    foreach(target IN LISTS targets)
+        string(REGEX REPLACE "^\\+\\+\\+ b/([^\t ]+).*" "\\1" target "${target}")
+        file(READ "${folder}/${target}" content)
+        string(REPLACE "\r\n" "\n" content "${content}")
+        file(WRITE "${folder}/${target}" "${content}")
+    endforeach()
+
+    execute_process(
+        COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                -d "${folder}" -i "${patch_file}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+
+    if(NOT result EQUAL 0)
+        file(REMOVE_RECURSE "${folder}")
+        message(FATAL_ERROR "${patch_file} does not apply to ${source}:\n${output}")
+    endif()
+endfunction()
+
 function(quillmere_prepare_patched_wrapper)
     set(source "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(copy "${QUILLMERE_PATCHED_JUCE_DIR}/juce_audio_plugin_client")
@@ -29,34 +56,13 @@ function(quillmere_prepare_patched_wrapper)
         endif()
     endif()
 
-    find_program(QUILLMERE_PATCH_PROGRAM patch REQUIRED)
-
     file(REMOVE_RECURSE "${QUILLMERE_PATCHED_JUCE_DIR}")
     file(COPY "${source}" DESTINATION "${QUILLMERE_PATCHED_JUCE_DIR}")
     file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
          DESTINATION "${copy}/VST3")
 
     foreach(patch_file IN LISTS QUILLMERE_JUCE_PATCHES)
-        # JUCE's files have CRLF line ends, the patches LF: the patched files are made LF first.
-        file(STRINGS "${patch_file}" targets REGEX "^\\+\\+\\+ b/")
-        foreach(target IN LISTS targets)
-            string(REGEX REPLACE "^\\+\\+\\+ b/([^\t ]+).*" "\\1" target "${target}")
-            file(READ "${QUILLMERE_PATCHED_JUCE_DIR}/${target}" content)
-            string(REPLACE "\r\n" "\n" content "${content}")
-            file(WRITE "${QUILLMERE_PATCHED_JUCE_DIR}/${target}" "${content}")
-        endforeach()
-
-        execute_process(
-            COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-                    -d "${QUILLMERE_PATCHED_JUCE_DIR}" -i "${patch_file}"
-            RESULT_VARIABLE result
-            OUTPUT_VARIABLE output
-            ERROR_VARIABLE output)
-
-        if(NOT result EQUAL 0)
-            file(REMOVE_RECURSE "${QUILLMERE_PATCHED_JUCE_DIR}")
-            message(FATAL_ERROR "${patch_file} does not apply to ${source}:\n${output}")
-        endif()
+        quillmere_apply_juce_patch("${QUILLMERE_PATCHED_JUCE_DIR}" "${patch_file}" "${source}")
     endforeach()
 
     file(WRITE "${stamp}" "${fingerprint}")
@@ -116,26 +122,9 @@ function(quillmere_use_patched_graphics)
     endif()
 
     if(NOT applied STREQUAL fingerprint)
-        find_program(QUILLMERE_PATCH_PROGRAM patch REQUIRED)
         file(REMOVE_RECURSE "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
         file(COPY "${source}" DESTINATION "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
-
-        set(target "${QUILLMERE_PATCHED_GRAPHICS_DIR}/juce_graphics/image_formats/juce_GIFLoader.cpp")
-        file(READ "${target}" content)
-        string(REPLACE "\r\n" "\n" content "${content}")
-        file(WRITE "${target}" "${content}")
-
-        execute_process(
-            COMMAND "${QUILLMERE_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-                    -d "${QUILLMERE_PATCHED_GRAPHICS_DIR}" -i "${QUILLMERE_GRAPHICS_PATCH}"
-            RESULT_VARIABLE result
-            OUTPUT_VARIABLE output
-            ERROR_VARIABLE output)
-
-        if(NOT result EQUAL 0)
-            file(REMOVE_RECURSE "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
-            message(FATAL_ERROR "${QUILLMERE_GRAPHICS_PATCH} does not apply to ${source}:\n${output}")
-        endif()
+        quillmere_apply_juce_patch("${QUILLMERE_PATCHED_GRAPHICS_DIR}" "${QUILLMERE_GRAPHICS_PATCH}" "${source}")
 
         file(WRITE "${stamp}" "${fingerprint}")
     endif()
