@@ -45,6 +45,7 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
                std::function<float (const juce::String&)> fromText = nullptr)
 {
     auto attributes = FloatAttributes().withLabel (unit);
+    const auto ownText = toText != nullptr || fromText != nullptr;
 
     if (toText != nullptr)
         attributes = attributes.withStringFromValueFunction (std::move (toText));
@@ -52,7 +53,10 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
     if (fromText != nullptr)
         attributes = attributes.withValueFromStringFunction (std::move (fromText));
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (pid (id), name, range, defaultValue, attributes));
+    if (ownText)
+        layout.add (std::make_unique<quillmere::AudioParameterFloatWithOwnText> (pid (id), name, range, defaultValue, attributes));
+    else
+        layout.add (std::make_unique<juce::AudioParameterFloat> (pid (id), name, range, defaultValue, attributes));
 }
 
 juce::NormalisableRange<float> range (float start, float end, float interval, float skew = 1.0f)

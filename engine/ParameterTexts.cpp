@@ -39,4 +39,10 @@ juce::String millisecondsToText (float value, int)
 {
     return juce::String (roundHalfEven (value)) + " ms";
 }
+
+bool usesOwnValueText (const juce::RangedAudioParameter& parameter)
+{
+    return dynamic_cast<const juce::AudioParameterFloat*> (&parameter) == nullptr
+        || dynamic_cast<const AudioParameterFloatWithOwnText*> (&parameter) != nullptr;
+}
 } // namespace quillmere

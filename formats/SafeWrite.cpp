@@ -10,9 +10,11 @@ juce::String withLineEnds (const juce::String& text, LineEnds lineEnds)
     return lineEnds == LineEnds::lf ? unix : unix.replace ("\n", "\r\n");
 }
 
-bool writeWholeFile (const juce::File& file, const void* data, size_t numBytes)
+bool writeWholeFile (const juce::File& file, const void* data, size_t numBytes, Durability durability)
 {
-    juce::FileOutputStream out (file);
+    // Without a buffer every byte goes to the system in the write itself, whose result says
+    // whether all of them were taken; nothing is left for the closing to fail on unseen.
+    juce::FileOutputStream out (file, 0);
 
     if (! out.openedOk())
         return false;
@@ -20,21 +22,22 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t numBytes)
     if (numBytes > 0 && ! out.write (data, numBytes))
         return false;
 
-    // The flush also asks the system to put the bytes on the disk; errors of either show in the
-    // stream's status. A short write without an error shows in the file's size afterwards.
-    out.flush();
+    // The framework's flush asks the system to put the bytes on the disk and waits for it.
+    if (durability == Durability::flushToDisk)
+        out.flush();
+
     return out.getStatus().wasOk();
 }
 } // namespace
 
-bool replaceFileSafely (const juce::File& target, const void* data, size_t numBytes)
+bool replaceFileSafely (const juce::File& target, const void* data, size_t numBytes, Durability durability)
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
         return false;
 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
-    if (! writeWholeFile (temporary.getFile(), data, numBytes))
+    if (! writeWholeFile (temporary.getFile(), data, numBytes, durability))
         return false;
 
     // The stream is closed now; what the disk holds is what a reader will see.
@@ -44,11 +47,12 @@ bool replaceFileSafely (const juce::File& target, const void* data, size_t numBy
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool replaceFileWithTextSafely (const juce::File& target, const juce::String& text, LineEnds lineEnds)
+bool replaceFileWithTextSafely (const juce::File& target, const juce::String& text, LineEnds lineEnds,
+                                Durability durability)
 {
     const auto converted = withLineEnds (text, lineEnds);
     const auto* utf8 = converted.toRawUTF8();
-    return replaceFileSafely (target, utf8, converted.getNumBytesAsUTF8());
+    return replaceFileSafely (target, utf8, converted.getNumBytesAsUTF8(), durability);
 }
 
 bool keepAsideAsUnreadable (const juce::File& file)

@@ -2,17 +2,20 @@
 set(QUILLMERE_PLATFORM_SOURCES
     platform/UserFolders.h
     platform/SystemOpener.h
-    platform/SystemOpener.cpp)
+    platform/SystemOpener.cpp
+    platform/FileSystemFlush.h)
 set(QUILLMERE_PLATFORM_LIBRARIES)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     list(APPEND QUILLMERE_PLATFORM_SOURCES
         platform/WindowsSystemHeaders.h
         platform/UserFoldersWindows.cpp
-        platform/SystemOpenerWindows.cpp)
+        platform/SystemOpenerWindows.cpp
+        platform/FileSystemFlushWindows.cpp)
     list(APPEND QUILLMERE_PLATFORM_LIBRARIES shell32)
 else()
     list(APPEND QUILLMERE_PLATFORM_SOURCES
         platform/UserFoldersLinux.cpp
-        platform/SystemOpenerLinux.cpp)
+        platform/SystemOpenerLinux.cpp
+        platform/FileSystemFlushLinux.cpp)
 endif()

@@ -70,7 +70,7 @@ float eqResponseDb (const EqDisplaySettings& s, float frequency) noexcept
            + bell (frequency, s.low, s.lowGain) + bell (frequency, s.high, s.highGain);
 }
 
-juce::String formatEqFrequency (float frequency)
+juce::String formatFrequency (float frequency)
 {
     if (frequency < 1000.0f)
         return juce::String (juce::roundToInt (frequency)) + " Hz";

@@ -44,7 +44,7 @@ struct EqDisplaySettings
 float eqResponseDb (const EqDisplaySettings& settings, float frequency) noexcept;
 
 // "250 Hz", "2.50 kHz", "12.0 kHz".
-juce::String formatEqFrequency (float frequency);
+juce::String formatFrequency (float frequency);
 
 // The smoothed spectrum of the final output in 140 logarithmic bands from 20 Hz to 20 kHz, tilted
 // by +4.5 dB per octave around 1 kHz so that a pink-like spectrum reads flat. It rises at once and

@@ -204,7 +204,7 @@ int MasterEqGraph::findPointNear (juce::Point<float> position, float maxDistance
 juce::String MasterEqGraph::readoutText (int point) const
 {
     const auto s = currentSettings();
-    auto text = juce::String (pointLabel (point)) + "  " + quillmere::formatEqFrequency (pointFrequency (s, point));
+    auto text = juce::String (pointLabel (point)) + "  " + quillmere::formatFrequency (pointFrequency (s, point));
 
     if (isBell (point))
         text << "  " << juce::String (pointGain (s, point), 1) << " dB";

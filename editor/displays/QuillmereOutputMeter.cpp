@@ -92,9 +92,18 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
 
     const auto clipLit = ballistics.clipLit();
 
-    g.setFont (quillmere::editorFont (7.5f, true));
+    // The readout is centred across the top, where the clip light sits too: a text wider than the
+    // room that centring leaves left of the light is narrowed, so the light never covers the unit.
+    const auto readout = getReadout();
+    auto font = quillmere::editorFont (7.5f, true);
+    const auto room = juce::jmax (m.width - 22.0f, 1.0f);
+
+    if (const auto textWidth = font.getStringWidthFloat (readout); textWidth > room)
+        font.setHorizontalScale (room / textWidth);
+
+    g.setFont (font);
     g.setColour (quillmere::colours::creamText);
-    g.drawText (getReadout(), juce::Rectangle<float> (2.0f, 2.0f, m.width - 4.0f, 13.0f), juce::Justification::centred, true);
+    g.drawText (readout, juce::Rectangle<float> (2.0f, 2.0f, m.width - 4.0f, 13.0f), juce::Justification::centred, true);
 
     g.setColour (juce::Colour (clipLit ? 0xffe14d36 : 0xff3d2622));
     g.fillEllipse (m.width - 10.0f, 5.0f, 5.0f, 5.0f);

@@ -31,6 +31,13 @@ juce::String quillmere::formatEqFrequency (double hertz)
     return juce::String (hertz / 1000.0, hertz < 10000.0 ? 1 : 0) + "k";
 }
 
+double quillmere::parseEqFrequency (const juce::String& text)
+{
+    const auto t = text.trim().toLowerCase();
+    const auto number = t.retainCharacters ("0123456789.").getDoubleValue();
+    return t.containsChar ('k') ? number * 1000.0 : number;
+}
+
 void QuillmereMainPanel::buildEffectsSection()
 {
     const auto a1 = SkinPalette::accent, a2 = SkinPalette::accent2, a3 = SkinPalette::accent3, a4 = SkinPalette::accent4;
@@ -141,7 +148,10 @@ void QuillmereMainPanel::buildEffectsSection()
         // The attachment gives the knob the parameter's own text; the frequencies read shorter.
         const auto isFrequency = k == 0 || k == 1 || k == 3 || k == 5;
         if (isFrequency)
+        {
             knob.textFromValueFunction = [] (double hertz) { return quillmere::formatEqFrequency (hertz); };
+            knob.valueFromTextFunction = [] (const juce::String& text) { return quillmere::parseEqFrequency (text); };
+        }
 
         if (auto* parameter = processor.parameters.getParameter (record.parameterId))
             knob.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));

@@ -5,6 +5,7 @@
 #include "editor/look/ControlStyling.h"
 #include "editor/look/EditorFont.h"
 #include "editor/main/QuillmereChordKeyboard.h"
+#include "engine/ParameterTexts.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 QuillmereMainPanel::QuillmereMainPanel (QuillmereSynthAudioProcessor& processorToUse)
@@ -110,6 +111,17 @@ void QuillmereMainPanel::bindSlider (juce::Slider& slider, std::unique_ptr<Slide
                                      const juce::String& parameterId)
 {
     attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, slider);
+
+    // The attachment shows the parameter's own text; where that is only the framework's default
+    // (the interval's decimals), the control's own decimal places hold instead. Typed text is still
+    // read by the parameter.
+    if (const auto* parameter = processor.parameters.getParameter (parameterId);
+        parameter != nullptr && ! quillmere::usesOwnValueText (*parameter))
+    {
+        slider.textFromValueFunction = nullptr;
+        slider.updateText();
+    }
+
     // The framework's attachment makes every slider return to its default on a double-click; only
     // the controls that name a resting value get one, set after binding.
     slider.setDoubleClickReturnValue (false, 0.0);

@@ -83,19 +83,80 @@ TEST_F (PanelFixture, RoundedRimsShowThePanelBeneath)
     }
 }
 
+namespace
+{
+// A desktop window that no window server sees: it gathers the areas its components ask to repaint
+// and paints exactly those when told, as a real window would on its next frame. Other windows,
+// expose events and timers can add no paint of their own, so a count of paints means one thing.
+struct RecordingPeer final : juce::ComponentPeer
+{
+    explicit RecordingPeer (juce::Component& c) : juce::ComponentPeer (c, 0) {}
+
+    void paintDirtyArea()
+    {
+        if (dirty.isEmpty())
+            return;
+
+        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+        juce::LowLevelGraphicsSoftwareRenderer context (image);
+        context.clipToRectangleList (dirty);
+        dirty.clear();
+        handlePaint (context);
+    }
+
+    void repaint (const juce::Rectangle<int>& area) override { dirty.add (area.getIntersection (component.getLocalBounds())); }
+    void performAnyPendingRepaintsNow() override { paintDirtyArea(); }
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>&, bool) override {}
+    juce::Rectangle<int> getBounds() const override { return component.getBounds(); }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + component.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - component.getPosition().toFloat(); }
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return component.getLocalBounds().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return false; }
+    void grabFocus() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+
+    juce::RectangleList<int> dirty;
+
+private:
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+};
+
+struct RecordingHolder : juce::Component
+{
+    juce::ComponentPeer* createNewPeer (int, void*) override { return new RecordingPeer (*this); }
+    RecordingPeer& peer() { return *static_cast<RecordingPeer*> (getPeer()); }
+};
+} // namespace
+
 // The window scales the panel as the editor does, with a transform inside a holder.
 TEST_F (PanelFixture, ARepaintedDisplayLeavesThePanelUnpaintedAtEveryScale)
 {
     for (const auto scale : { 1.0f, 0.8f, 1.5f })
     {
-        juce::Component holder;
+        RecordingHolder holder;
         holder.setSize (juce::roundToInt (480 * scale), juce::roundToInt (260 * scale));
         holder.addAndMakeVisible (panel);
         panel.setTransform (juce::AffineTransform::scale (scale));
         holder.addToDesktop (0);
         holder.setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return panel.paints > 0 && scope.paints > 0 && eq.paints > 0 && meter.paints > 0; }));
-        pumpMessages (100);
+        holder.repaint();
+        holder.peer().paintDirtyArea();
+        ASSERT_TRUE (panel.paints > 0 && scope.paints > 0 && eq.paints > 0 && meter.paints > 0) << scale;
 
         const auto panelPaints = panel.paints;
         const auto scopePaints = scope.paints, eqPaints = eq.paints, meterPaints = meter.paints;
@@ -108,10 +169,9 @@ TEST_F (PanelFixture, ARepaintedDisplayLeavesThePanelUnpaintedAtEveryScale)
         scope.timerCallback();
         eq.timerCallback();
         meter.timerCallback();
+        holder.peer().paintDirtyArea();
 
-        EXPECT_TRUE (pumpUntil ([&] { return scope.paints > scopePaints && eq.paints > eqPaints && meter.paints > meterPaints; }))
-            << scale;
-        pumpMessages (100);
+        EXPECT_TRUE (scope.paints > scopePaints && eq.paints > eqPaints && meter.paints > meterPaints) << scale;
         EXPECT_EQ (panel.paints, panelPaints) << scale;
 
         holder.removeFromDesktop();

@@ -149,10 +149,10 @@ TEST (EqDisplayModel, ResponseFollowsTheDisplayFormula)
 
 TEST (EqDisplayModel, FrequencyTexts)
 {
-    EXPECT_EQ (formatEqFrequency (250.0f), "250 Hz");
-    EXPECT_EQ (formatEqFrequency (999.4f), "999 Hz");
-    EXPECT_EQ (formatEqFrequency (2500.0f), "2.50 kHz");
-    EXPECT_EQ (formatEqFrequency (12000.0f), "12.0 kHz");
+    EXPECT_EQ (formatFrequency (250.0f), "250 Hz");
+    EXPECT_EQ (formatFrequency (999.4f), "999 Hz");
+    EXPECT_EQ (formatFrequency (2500.0f), "2.50 kHz");
+    EXPECT_EQ (formatFrequency (12000.0f), "12.0 kHz");
 }
 
 TEST (SpectrumModel, SinePeaksInItsBand)

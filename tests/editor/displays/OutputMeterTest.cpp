@@ -162,3 +162,27 @@ TEST_F (MeterFixture, SnapshotLightsSegmentsAndTheClipLight)
     EXPECT_TRUE (pixelNear (image, segmentCentre (21).x, segmentCentre (21).y, juce::Colour (0xffdf4938)));
     EXPECT_TRUE (pixelNear (image, segmentCentre (19).x, segmentCentre (19).y, unlit));
 }
+
+TEST_F (MeterFixture, TheReadoutStaysClearOfTheClipLight)
+{
+    // The light's left edge is at 35 of 45; the columns just left of it must hold no text, while
+    // the readout itself is drawn.
+    const auto bright = [] (juce::Colour c) { return c.getBrightness() > 0.45f; };
+
+    for (const auto level : { -60.0f, -1.0f, 6.0f })
+    {
+        block (level);
+        const auto image = meter.createComponentSnapshot (meter.getLocalBounds(), true, 1.0f);
+        int textPixels = 0;
+
+        for (int y = 2; y < 15; ++y)
+        {
+            EXPECT_FALSE (bright (image.getPixelAt (34, y))) << meter.getReadout() << " at y " << y;
+
+            for (int x = 2; x < 34; ++x)
+                textPixels += bright (image.getPixelAt (x, y)) ? 1 : 0;
+        }
+
+        EXPECT_GT (textPixels, 10) << meter.getReadout();
+    }
+}

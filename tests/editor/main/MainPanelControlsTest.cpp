@@ -32,6 +32,15 @@ juce::StringArray parametersOfTheseSections()
     return ids;
 }
 
+juce::Slider* findSliderByTooltipStart (juce::Component& panel, const char* start)
+{
+    for (auto* slider : findChildren<juce::Slider> (panel))
+        if (slider->getTooltip().startsWith (start))
+            return slider;
+
+    return nullptr;
+}
+
 class MainPanelControls : public MainPanelTest
 {
 };
@@ -247,12 +256,7 @@ TEST_F (MainPanelControls, DoubleClickReturnsOnlyWhereTheControlHasARestingValue
 
     for (const auto& c : cases)
     {
-        juce::Slider* found = nullptr;
-
-        for (auto* slider : findChildren<juce::Slider> (*panel))
-            if (slider->getTooltip().startsWith (c.tooltipStart) && found == nullptr)
-                found = slider;
-
+        auto* found = findSliderByTooltipStart (*panel, c.tooltipStart);
         ASSERT_NE (found, nullptr) << c.tooltipStart;
         EXPECT_EQ (found->isDoubleClickReturnEnabled(), c.returns) << c.tooltipStart;
 
@@ -274,4 +278,34 @@ TEST_F (MainPanelControls, OnlyTheFirstOscillatorRowShowsItsCaptions)
     const std::map<juce::String, int> expected { { "OCT", 1 }, { "SEMI", 1 }, { "DET", 1 }, { "LEVEL", 1 },
                                                  { "PAN", 1 }, { "FM", 1 },   { "UNI", 1 } };
     EXPECT_EQ (visibleCaptions, expected);
+}
+
+TEST_F (MainPanelControls, KnobsKeepTheParametersOwnTextsAndOtherwiseShowTheirDecimals)
+{
+    struct Case
+    {
+        const char* tooltipStart;
+        double value;
+        const char* text;
+    };
+
+    // Pan, whole numbers and milliseconds are the parameters' own texts; the rest would read with
+    // the interval's decimals ("0.750", "4.50") without the knob's own.
+    const Case cases[] = {
+        { "Oscillator 2 pan", 37.0, "37R" },    { "Oscillator 3 pan", -12.0, "12L" },
+        { "Oscillator 3 FM", 42.4, "42" },      { "Glide", 120.0, "120 ms" },
+        { "Reverb room size", 0.75, "0.75" },   { "Reverb decay time", 4.5, "4.5" },
+        { "Ping pong:", 0.6, "0.60" },          { "Filter cutoff", 1200.0, "1200" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* found = findSliderByTooltipStart (*panel, c.tooltipStart);
+        ASSERT_NE (found, nullptr) << c.tooltipStart;
+        EXPECT_EQ (found->getTextFromValue (c.value), c.text) << c.tooltipStart;
+        EXPECT_EQ (found->getTextFromValue (found->getValueFromText (c.text)), c.text) << c.tooltipStart;
+
+        found->setValue (c.value, juce::sendNotificationSync);
+        EXPECT_EQ (found->getTextFromValue (found->getValue()), c.text) << c.tooltipStart;
+    }
 }

@@ -163,6 +163,11 @@ TEST_F (MainPanelSections, EqFrequencyKnobsReadInHertzAndKilohertz)
     auto& high = byTooltip<juce::Slider> ("High bell frequency");
     EXPECT_EQ (high.getTextFromValue (high.getValue()), "2.5k");
 
+    // What the box shows, or a user types, reads back in hertz.
+    for (const auto& [text, hertz] : { std::pair<const char*, double> { "2.5k", 2500.0 }, { "12k", 12000.0 },
+                                       { "800", 800.0 }, { "3.2 kHz", 3200.0 }, { "440 Hz", 440.0 } })
+        EXPECT_DOUBLE_EQ (high.getValueFromText (text), hertz) << text;
+
     // The gains keep the parameter's own text.
     EXPECT_EQ (lowGain.getTextFromValue (3.0), parameter ("master_eq_low_gain").getText (parameter ("master_eq_low_gain").convertTo0to1 (3.0f), 0));
 }
