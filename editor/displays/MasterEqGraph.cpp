@@ -203,7 +203,11 @@ int MasterEqGraph::findPointNear (juce::Point<float> position, float maxDistance
 
 juce::String MasterEqGraph::readoutText (int point) const
 {
-    const auto s = currentSettings();
+    return readoutText (currentSettings(), point);
+}
+
+juce::String MasterEqGraph::readoutText (const EqDisplaySettings& s, int point)
+{
     auto text = juce::String (pointLabel (point)) + "  " + quillmere::formatFrequency (pointFrequency (s, point));
 
     if (isBell (point))
@@ -406,13 +410,29 @@ void paintScreen (juce::Graphics& g, const EqGraphGeometry& geo, float brightnes
 }
 } // namespace
 
+bool MasterEqGraph::OverlayState::operator== (const OverlayState& other) const noexcept
+{
+    return settings == other.settings && enabled == other.enabled && hovered == other.hovered && dragged == other.dragged;
+}
+
 void MasterEqGraph::paint (juce::Graphics& g)
+{
+    paintPicture (g, true);
+}
+
+void MasterEqGraph::paintUncached (juce::Graphics& g)
+{
+    paintPicture (g, false);
+}
+
+void MasterEqGraph::paintPicture (juce::Graphics& g, bool cacheOverlay)
 {
     const auto geo = geometry();
     const auto plotWidth = geo.plotWidth();
     const auto plotHeight = geo.plotHeight();
     const auto plotBottom = plotHeight + EqGraphGeometry::top;
-    const auto enabled = isEqEnabled();
+    const OverlayState overlay { currentSettings(), isEqEnabled(), hoveredPoint, draggedPoint };
+    const auto enabled = overlay.enabled;
     const auto brightness = enabled ? 1.0f : 0.35f;
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -439,8 +459,32 @@ void MasterEqGraph::paint (juce::Graphics& g)
         g.strokePath (pathThrough (line), juce::PathStrokeType (0.9f, juce::PathStrokeType::curved));
     }
 
+    if (! cacheOverlay)
     {
-        const auto settings = currentSettings();
+        paintOverlay (g, overlay, pixelsPerUnit);
+        return;
+    }
+
+    if (! (overlay == overlayMade))
+    {
+        overlayLayer.invalidate();
+        overlayMade = overlay;
+    }
+
+    overlayLayer.draw (g, *this, 0, [&] (juce::Graphics& layer) { paintOverlay (layer, overlay, pixelsPerUnit); });
+}
+
+void MasterEqGraph::paintOverlay (juce::Graphics& g, const OverlayState& overlay, float pixelsPerUnit) const
+{
+    const auto geo = geometry();
+    const auto plotWidth = geo.plotWidth();
+    const auto plotHeight = geo.plotHeight();
+    const auto brightness = overlay.enabled ? 1.0f : 0.35f;
+    const auto& settings = overlay.settings;
+    const juce::Rectangle<int> plotArea ((int) EqGraphGeometry::left, (int) EqGraphGeometry::top,
+                                         juce::roundToInt (plotWidth), juce::roundToInt (plotHeight));
+
+    {
         const auto zeroY = plotHeight * 0.5f + EqGraphGeometry::top;
         const auto [curve, fill] = makeLineAndFill (121, zeroY, plotWidth + EqGraphGeometry::left, [&] (int k) {
             const auto f = 20.0f * std::pow (1000.0f, (float) k / 120.0f);
@@ -461,8 +505,8 @@ void MasterEqGraph::paint (juce::Graphics& g)
 
     for (int i = 0; i < numPoints; ++i)
     {
-        const auto position = pointPosition (i);
-        const auto active = i == hoveredPoint || i == draggedPoint;
+        const auto position = positionOf (settings, geo, i);
+        const auto active = i == overlay.hovered || i == overlay.dragged;
         const auto r = active ? 7.5f : 6.0f;
         const auto square = juce::Rectangle<float> (position.x - r, position.y - r, 2.0f * r, 2.0f * r);
         const auto colour = pointColour (i).withAlpha (brightness);
@@ -496,7 +540,7 @@ void MasterEqGraph::paint (juce::Graphics& g)
         g.drawText (pointLabel (i), juce::Rectangle<float> (labelX, labelY, 44.0f, 9.0f), juce::Justification::centred, false);
     }
 
-    const auto readoutPoint = draggedPoint >= 0 ? draggedPoint : hoveredPoint;
+    const auto readoutPoint = overlay.dragged >= 0 ? overlay.dragged : overlay.hovered;
 
     if (readoutPoint >= 0)
     {
@@ -505,6 +549,6 @@ void MasterEqGraph::paint (juce::Graphics& g)
         g.fillRoundedRectangle (box, 2.0f);
         g.setFont (quillmere::editorFont (8.0f, true));
         g.setColour (pointColour (readoutPoint));
-        g.drawText (readoutText (readoutPoint), box, juce::Justification::centred, true);
+        g.drawText (readoutText (settings, readoutPoint), box, juce::Justification::centred, true);
     }
 }

@@ -30,6 +30,9 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    // The same picture with the curve and points drawn straight onto the display rather than
+    // through their cached layer: the reference the cached drawing is checked against.
+    void paintUncached (juce::Graphics& g);
     // Updates the spectrum and reads the EQ settings; repaints only when the picture changes.
     void timerCallback() override;
 
@@ -82,6 +85,24 @@ private:
     int repaintRequests = 0;
 
     quillmere::StaticLayer staticLayer;
+
+    // The curve, its glow, the points and the readout change only with the EQ settings, the switch
+    // and the hover or drag, not with the spectrum ticks: they are kept as a transparent layer over
+    // the spectrum and painted again only when one of these changes.
+    struct OverlayState
+    {
+        quillmere::EqDisplaySettings settings;
+        bool enabled = true;
+        int hovered = -1, dragged = -1;
+
+        bool operator== (const OverlayState& other) const noexcept;
+    };
+    quillmere::StaticLayer overlayLayer { quillmere::StaticLayer::Base::transparent };
+    OverlayState overlayMade;
+
+    void paintPicture (juce::Graphics& g, bool cacheOverlay);
+    void paintOverlay (juce::Graphics& g, const OverlayState& state, float pixelsPerUnit) const;
+    static juce::String readoutText (const quillmere::EqDisplaySettings& settings, int point);
 
     Picture currentPicture() const noexcept;
     // The gain parameter of a bell, null for a cut.

@@ -53,7 +53,7 @@ void StaticLayer::draw (juce::Graphics& g, juce::Component& display, int key,
         layer.addTransform (juce::AffineTransform::scale (scale).translated (offset));
         layer.reduceClipRegion (display.getLocalBounds());
 
-        if (parent != nullptr)
+        if (parent != nullptr && base == Base::parent)
         {
             // Only the parent's own painting: the display and its siblings are not drawn into it.
             juce::Graphics::ScopedSaveState state (layer);

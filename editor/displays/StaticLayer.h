@@ -14,6 +14,13 @@ namespace quillmere
 class StaticLayer
 {
 public:
+    // What lies under the layer's own painting: the parent's painting (an opaque background) or
+    // nothing (a transparent layer drawn over what changes every frame, such as the EQ's curve
+    // and points over its spectrum).
+    enum class Base { parent, transparent };
+
+    explicit StaticLayer (Base baseToUse = Base::parent) noexcept : base (baseToUse) {}
+
     // Draws the layer, painting it again first when the display's size, position, scale or `key`
     // (a state the static painting depends on) changed since it was made.
     void draw (juce::Graphics& g, juce::Component& display, int key,
@@ -27,6 +34,7 @@ public:
     static void repaintContent (juce::Component& display);
 
 private:
+    Base base;
     juce::Image image;
     juce::Rectangle<int> madeBounds;
     juce::Point<float> madeOffset;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <vector>
@@ -360,4 +361,66 @@ TEST_F (EqFixture, SnapshotDimsTheCurveWhileTheEqIsOff)
     // The screen behind stays its own colour either way.
     const auto image = graph->createComponentSnapshot (graph->getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (pixelNear (image, 40, 20, juce::Colour (0xff0c0e0f), 10));
+}
+
+// The curve and points come from a cached layer drawn over the spectrum; the picture must match
+// the one drawn straight onto the display, pixel by pixel at two window scales, and the layer
+// must follow every change of its inputs (a gain, the hover, the switch).
+TEST_F (EqFixture, CachedCurveLayerDrawsWhatDirectPaintingDraws)
+{
+    fillRing (processor.analyserRing, sine (1000.0f, 0.5f), 100);
+    setPlainValue (processor, "master_eq_low_gain", 6.0f);
+    graph->timerCallback();
+    ASSERT_TRUE (graph->getSpectrum().isVisible());
+
+    const std::vector<std::function<void()>> changes {
+        [] {},
+        [&] { setPlainValue (processor, "master_eq_high_gain", -9.0f); },
+        [&] { graph->mouseMove (mouse (graph->pointPosition (2))); },
+        [&] { setPlainValue (processor, "master_eq_enabled", 0.0f); },
+        [&] { graph->mouseExit (mouse ({})); },
+    };
+
+    for (const auto scale : { 0.8f, 1.5f })
+    {
+        setPlainValue (processor, "master_eq_high_gain", 0.0f);
+        setPlainValue (processor, "master_eq_enabled", 1.0f);
+        const auto w = juce::roundToInt (264.0f * scale) + 2, h = juce::roundToInt (112.0f * scale) + 2;
+        const auto render = [&] (bool cached) {
+            juce::Image image (juce::Image::ARGB, w, h, true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (cached)
+                graph->paint (g);
+            else
+                graph->paintUncached (g);
+            return image;
+        };
+
+        for (size_t step = 0; step < changes.size(); ++step)
+        {
+            changes[step]();
+            graph->timerCallback();
+            // Twice cached: the second one copies the layer made by the first.
+            render (true);
+            const auto actual = render (true);
+            const auto expected = render (false);
+
+            int differing = 0, largest = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto a = expected.getPixelAt (x, y), b = actual.getPixelAt (x, y);
+                    const auto d = std::max ({ std::abs ((int) a.getRed() - (int) b.getRed()),
+                                               std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                               std::abs ((int) a.getBlue() - (int) b.getBlue()),
+                                               std::abs ((int) a.getAlpha() - (int) b.getAlpha()) });
+                    differing += d > 16 ? 1 : 0;
+                    largest = std::max (largest, d);
+                }
+
+            EXPECT_LT (differing * 50, w * h) << scale << " step " << step;
+            EXPECT_LT (largest, 64) << scale << " step " << step;
+        }
+    }
 }
