@@ -10,11 +10,9 @@ juce::String withLineEnds (const juce::String& text, LineEnds lineEnds)
     return lineEnds == LineEnds::lf ? unix : unix.replace ("\n", "\r\n");
 }
 
-bool writeWholeFile (const juce::File& file, const void* data, size_t numBytes, Durability durability)
+bool writeWholeFile (const juce::File& file, const void* data, size_t numBytes)
 {
-    // Without a buffer every byte goes to the system in the write itself, whose result says
-    // whether all of them were taken; nothing is left for the closing to fail on unseen.
-    juce::FileOutputStream out (file, 0);
+    juce::FileOutputStream out (file);
 
     if (! out.openedOk())
         return false;
@@ -22,22 +20,21 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t numBytes, 
     if (numBytes > 0 && ! out.write (data, numBytes))
         return false;
 
-    // The framework's flush asks the system to put the bytes on the disk and waits for it.
-    if (durability == Durability::flushToDisk)
-        out.flush();
-
+    // The flush also asks the system to put the bytes on the disk; errors of either show in the
+    // stream's status. A short write without an error shows in the file's size afterwards.
+    out.flush();
     return out.getStatus().wasOk();
 }
 } // namespace
 
-bool replaceFileSafely (const juce::File& target, const void* data, size_t numBytes, Durability durability)
+bool replaceFileSafely (const juce::File& target, const void* data, size_t numBytes)
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
         return false;
 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
-    if (! writeWholeFile (temporary.getFile(), data, numBytes, durability))
+    if (! writeWholeFile (temporary.getFile(), data, numBytes))
         return false;
 
     // The stream is closed now; what the disk holds is what a reader will see.
@@ -47,12 +44,11 @@ bool replaceFileSafely (const juce::File& target, const void* data, size_t numBy
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool replaceFileWithTextSafely (const juce::File& target, const juce::String& text, LineEnds lineEnds,
-                                Durability durability)
+bool replaceFileWithTextSafely (const juce::File& target, const juce::String& text, LineEnds lineEnds)
 {
     const auto converted = withLineEnds (text, lineEnds);
     const auto* utf8 = converted.toRawUTF8();
-    return replaceFileSafely (target, utf8, converted.getNumBytesAsUTF8(), durability);
+    return replaceFileSafely (target, utf8, converted.getNumBytesAsUTF8());
 }
 
 bool keepAsideAsUnreadable (const juce::File& file)

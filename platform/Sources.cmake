@@ -2,20 +2,17 @@
 set(QUILLMERE_PLATFORM_SOURCES
     platform/UserFolders.h
     platform/SystemOpener.h
-    platform/SystemOpener.cpp
-    platform/FileSystemFlush.h)
+    platform/SystemOpener.cpp)
 set(QUILLMERE_PLATFORM_LIBRARIES)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     list(APPEND QUILLMERE_PLATFORM_SOURCES
         platform/WindowsSystemHeaders.h
         platform/UserFoldersWindows.cpp
-        platform/SystemOpenerWindows.cpp
-        platform/FileSystemFlushWindows.cpp)
+        platform/SystemOpenerWindows.cpp)
     list(APPEND QUILLMERE_PLATFORM_LIBRARIES shell32)
 else()
     list(APPEND QUILLMERE_PLATFORM_SOURCES
         platform/UserFoldersLinux.cpp
-        platform/SystemOpenerLinux.cpp
-        platform/FileSystemFlushLinux.cpp)
+        platform/SystemOpenerLinux.cpp)
 endif()

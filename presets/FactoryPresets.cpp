@@ -3,7 +3,6 @@
 #include "presets/PresetFiles.h"
 #include "formats/SafeWrite.h"
 #include "formats/SafeXml.h"
-#include "platform/FileSystemFlush.h"
 
 namespace quillmere
 {
@@ -12,7 +11,7 @@ namespace
 // Raised when the factory set changes, so that an update installs the new presets once.
 constexpr int factorySetVersion = 2;
 
-void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset, Durability durability)
+void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset)
 {
     if (preset.data == nullptr || preset.size == 0)
         return;
@@ -43,7 +42,7 @@ void installOne (const juce::File& presetsFolder, const EmbeddedPreset& preset, 
     if (! folder.createDirectory().wasOk())
         return;
 
-    replaceFileWithTextSafely (target, text, LineEnds::lf, durability);
+    replaceFileWithTextSafely (target, text, LineEnds::lf);
 }
 } // namespace
 
@@ -60,16 +59,8 @@ void installFactoryPresets (const juce::File& presetsFolder, const std::vector<E
     if (marker.existsAsFile() || presets.empty())
         return;
 
-    // A wait for the disk per file would be most of the editor's first opening. Where the system
-    // can put a whole file system's writes on the disk at once, the files wait together, before
-    // the marker: a power cut never leaves empty presets behind a marker that stops their install.
-    const auto flushTogether = platform::canFlushFileSystem();
-
     for (const auto& preset : presets)
-        installOne (presetsFolder, preset, flushTogether ? Durability::leaveToSystem : Durability::flushToDisk);
-
-    if (flushTogether && ! platform::flushFileSystemOf (presetsFolder))
-        return;
+        installOne (presetsFolder, preset);
 
     if (presetsFolder.createDirectory().wasOk())
         replaceFileWithTextSafely (marker, "Quillmere factory presets v" + juce::String (factorySetVersion) + " installed.\n",

@@ -14,14 +14,12 @@ TEST_F (SafeWrite, ReplacesWholeFilesAndMakesLineEndsUniform)
         LineEnds lineEnds;
         const char* text;
         const char* written;
-        Durability durability = Durability::flushToDisk;
     };
 
     const Case cases[] = {
         { LineEnds::lf, "a\r\nb\rc\n", "a\nbc\n" },
         { LineEnds::crlf, "a\r\nb\nc", "a\r\nb\r\nc" },
         { LineEnds::lf, "", "" },
-        { LineEnds::lf, "left\r\nto the system", "left\nto the system", Durability::leaveToSystem },
     };
 
     const auto target = root.getChildFile ("target.txt");
@@ -29,7 +27,7 @@ TEST_F (SafeWrite, ReplacesWholeFilesAndMakesLineEndsUniform)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (replaceFileWithTextSafely (target, c.text, c.lineEnds, c.durability));
+        ASSERT_TRUE (replaceFileWithTextSafely (target, c.text, c.lineEnds));
         juce::MemoryBlock bytes;
         target.loadFileAsData (bytes);
         EXPECT_EQ (bytes.toString(), juce::String (c.written));
@@ -57,12 +55,8 @@ TEST_F (SafeWrite, FailureLeavesTheOldFileUntouched)
     {
         // A disk that fills up halfway through the write.
         const test::FileSizeLimit limit (100);
-
-        for (const auto durability : { Durability::flushToDisk, Durability::leaveToSystem })
-        {
-            EXPECT_FALSE (replaceFileWithTextSafely (target, juce::String::repeatedString ("x", 5000), LineEnds::lf, durability));
-            EXPECT_FALSE (replaceFileWithTextSafely (target, juce::String::repeatedString ("y", 100000), LineEnds::lf, durability));
-        }
+        EXPECT_FALSE (replaceFileWithTextSafely (target, juce::String::repeatedString ("x", 5000), LineEnds::lf));
+        EXPECT_FALSE (replaceFileWithTextSafely (target, juce::String::repeatedString ("y", 100000), LineEnds::lf));
     }
 #endif
 
