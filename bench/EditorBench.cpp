@@ -197,10 +197,18 @@ OpenTimes openOnce()
     return { constructed - start, painted - constructed };
 }
 
-// The message loop as the framework runs it, for the given time.
+// The message loop as the framework runs it, for the given time. A window with nothing to do
+// posts no message at all, so a timer ends the wait for the next one.
 void runMessageLoop (double seconds)
 {
+    struct EndTimer : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } endTimer;
+
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    endTimer.startTimer (juce::roundToInt (seconds * 1000.0) + 2);
+
     while (juce::Time::getMillisecondCounterHiRes() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
@@ -255,6 +263,7 @@ CoreShares coreShares (float scale, double seconds, bool playing)
 int main (int argc, char** argv)
 {
     const auto idleSeconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 5.0;
+    std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::Desktop::getInstance();

@@ -101,19 +101,25 @@ function(quillmere_include_patched_wrapper shared_code_target)
     target_include_directories(${shared_code_target} BEFORE PRIVATE "${QUILLMERE_PATCHED_JUCE_DIR}")
 endfunction()
 
-# JUCE's graphics module is compiled from the build's own copy too, with
-# cmake/patches/juce-gif-loader.patch applied: its GIF decoder read before its buffer when it
-# decoded the framework's own cursor images (undefined behaviour, stopped by the sanitizer build).
-# Only the module's translation unit moves to the copy; its headers stay the installed ones,
-# which the patch leaves unchanged.
-set(QUILLMERE_GRAPHICS_PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce-gif-loader.patch")
-set(QUILLMERE_PATCHED_GRAPHICS_DIR "${CMAKE_BINARY_DIR}/juce-patched-graphics")
-set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUILLMERE_GRAPHICS_PATCH})
-
-function(quillmere_use_patched_graphics)
-    set(source "${JUCE_MODULES_DIR}/juce_graphics")
-    set(stamp "${QUILLMERE_PATCHED_GRAPHICS_DIR}/applied.stamp")
-    file(SHA256 "${QUILLMERE_GRAPHICS_PATCH}" hash)
+# Three more modules are compiled from the build's own copies, each with its patch applied. Only a
+# module's translation units move to its copy; its headers stay the installed ones, which the
+# patches leave unchanged.
+# - juce_graphics, cmake/patches/juce-gif-loader.patch: its GIF decoder read before its buffer when
+#   it decoded the framework's own cursor images (undefined behaviour, stopped by the sanitizer
+#   build).
+# - juce_gui_basics, cmake/patches/juce-vblank-timer.patch: on Linux every window ran its vblank
+#   timer at the display's rate (100 Hz under Xvfb) with nothing to paint, so an idle window kept
+#   the process busy.
+# - juce_events, cmake/patches/juce-timer-thread.patch: each round of timer callbacks woke the timer
+#   thread while the message thread still held the timers' lock, so it slept again at once, and
+#   told it once more per timer to work out a wait that it works out anyway.
+function(quillmere_use_patched_module module patch_file)
+    set(source "${JUCE_MODULES_DIR}/${module}")
+    string(REGEX REPLACE "^juce_" "" short "${module}")
+    set(folder "${CMAKE_BINARY_DIR}/juce-patched-${short}")
+    set(stamp "${folder}/applied.stamp")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
+    file(SHA256 "${patch_file}" hash)
     set(fingerprint "${source} ${hash}")
 
     set(applied "")
@@ -122,20 +128,22 @@ function(quillmere_use_patched_graphics)
     endif()
 
     if(NOT applied STREQUAL fingerprint)
-        file(REMOVE_RECURSE "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
-        file(COPY "${source}" DESTINATION "${QUILLMERE_PATCHED_GRAPHICS_DIR}")
-        quillmere_apply_juce_patch("${QUILLMERE_PATCHED_GRAPHICS_DIR}" "${QUILLMERE_GRAPHICS_PATCH}" "${source}")
+        file(REMOVE_RECURSE "${folder}")
+        file(COPY "${source}" DESTINATION "${folder}")
+        quillmere_apply_juce_patch("${folder}" "${patch_file}" "${source}")
 
         file(WRITE "${stamp}" "${fingerprint}")
     endif()
 
-    get_target_property(sources juce_graphics INTERFACE_SOURCES)
+    get_target_property(sources ${module} INTERFACE_SOURCES)
     set(moved)
     foreach(file IN LISTS sources)
-        string(REPLACE "${source}/" "${QUILLMERE_PATCHED_GRAPHICS_DIR}/juce_graphics/" file "${file}")
+        string(REPLACE "${source}/" "${folder}/${module}/" file "${file}")
         list(APPEND moved "${file}")
     endforeach()
-    set_target_properties(juce_graphics PROPERTIES INTERFACE_SOURCES "${moved}")
+    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${moved}")
 endfunction()
 
-quillmere_use_patched_graphics()
+quillmere_use_patched_module(juce_graphics "${CMAKE_CURRENT_LIST_DIR}/patches/juce-gif-loader.patch")
+quillmere_use_patched_module(juce_events "${CMAKE_CURRENT_LIST_DIR}/patches/juce-timer-thread.patch")
+quillmere_use_patched_module(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/patches/juce-vblank-timer.patch")
