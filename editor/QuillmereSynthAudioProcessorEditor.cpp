@@ -7,6 +7,8 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "formats/StateProperties.h"
 
+#include <vector>
+
 namespace
 {
 namespace properties = quillmere::stateProperties;
@@ -21,6 +23,26 @@ float readStoredScale (const juce::var& stored)
     const auto finite = std::isfinite (value) ? value : 0.0;
     return juce::jlimit (QuillmereSynthAudioProcessorEditor::minimumScale, QuillmereSynthAudioProcessorEditor::maximumScale,
                          static_cast<float> (finite));
+}
+
+// Every framework timer costs the process a wake-up of the timer thread and of the message thread
+// at each of its due times, however little it does. Restarted together, the editor's timers
+// of equal intervals (and of multiples of them) fall due together and share their wake-ups; each
+// keeps its own interval.
+void restartTimersTogether (juce::Component& root)
+{
+    std::vector<std::pair<juce::Timer*, int>> timers;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& component) {
+        if (auto* timer = dynamic_cast<juce::Timer*> (&component); timer != nullptr && timer->isTimerRunning())
+            timers.emplace_back (timer, timer->getTimerInterval());
+
+        for (auto* child : component.getChildren())
+            collect (*child);
+    };
+    collect (root);
+
+    for (const auto& [timer, interval] : timers)
+        timer->startTimer (interval);
 }
 
 int designHeight (bool keyboardShown)
@@ -138,4 +160,5 @@ void QuillmereSynthAudioProcessorEditor::rebuildPanels()
 
     layoutPanels();
     showCachedUpdateNotice();
+    restartTimersTogether (content);
 }

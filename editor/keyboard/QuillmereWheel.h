@@ -10,7 +10,7 @@
 // outside moves it too; following never reports back.
 class QuillmereWheel : public juce::Component,
                        public juce::SettableTooltipClient,
-                       private juce::Timer
+                       public juce::Timer
 {
 public:
     QuillmereWheel (bool isPitch, const std::atomic<float>* displayValue, std::function<void (float)> onValueChange);
