@@ -5,6 +5,7 @@ set(QUILLMERE_EDITOR_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/displays/EqDisplayModel.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/MasterEqGraph.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/MeterBallistics.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/displays/PolylineRaster.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOscilloscope.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/QuillmereOutputMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/displays/RoundStroke.cpp"

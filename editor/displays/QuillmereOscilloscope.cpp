@@ -1,12 +1,12 @@
 #include "editor/displays/QuillmereOscilloscope.h"
 
 #include "editor/displays/DisplayParameters.h"
-#include "editor/displays/RoundStroke.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 using quillmere::ScopeAnalysis;
 
@@ -141,27 +141,46 @@ void paintScreen (juce::Graphics& g, const ScopePlot& p)
 void QuillmereOscilloscope::paint (juce::Graphics& g)
 {
     const ScopePlot p (*this);
-    staticLayer.draw (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); });
+    const auto& screen = staticLayer.prepare (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); });
 
-    const auto& points = analysis.getPoints();
-    std::array<juce::Point<float>, ScopeAnalysis::numPoints> trace;
+    if (! screen.isValid())
+        return;
 
-    for (int j = 0; j < ScopeAnalysis::numPoints; ++j)
-        trace[(size_t) j] = { (float) j * p.plotWidth / (float) (ScopeAnalysis::numPoints - 1) + p.left,
-                              p.centreY - p.half * points[(size_t) j] };
+    // The glow and the trace go straight into a copy of the screen's pixels, which is then drawn
+    // in its place.
+    if (frame.getBounds() != screen.getBounds())
+        frame = juce::Image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), false);
 
-    const auto silent = analysis.isSilent();
-    const auto brightness = silent ? 0.3f : 1.0f;
-    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
+    {
+        const juce::Image::BitmapData source (screen, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::writeOnly);
 
-    // Curved joints and rounded ends, as the framework's stroke would draw them.
-    g.setColour (SkinPalette::accent.withAlpha (brightness * 0.25f));
-    g.fillPath (quillmere::strokeRoundPolyline (trace.data(), ScopeAnalysis::numPoints, 4.0f, pixelsPerUnit));
-    g.setColour (SkinPalette::highlight.withAlpha (brightness));
-    g.fillPath (quillmere::strokeRoundPolyline (trace.data(), ScopeAnalysis::numPoints, 1.3f, pixelsPerUnit));
+        for (int y = 0; y < pixels.height; ++y)
+            std::memcpy (pixels.getLinePointer (y), source.getLinePointer (y), (size_t) (pixels.width * pixels.pixelStride));
+
+        const auto& points = analysis.getPoints();
+        std::array<juce::Point<float>, ScopeAnalysis::numPoints> trace;
+
+        for (int j = 0; j < ScopeAnalysis::numPoints; ++j)
+            trace[(size_t) j] = staticLayer.toPixels ({ (float) j * p.plotWidth / (float) (ScopeAnalysis::numPoints - 1) + p.left,
+                                                        p.centreY - p.half * points[(size_t) j] });
+
+        const auto brightness = analysis.isSilent() ? 0.3f : 1.0f;
+        const auto scale = staticLayer.getScale();
+        const auto clip = juce::Rectangle<float> (staticLayer.toPixels ({}), staticLayer.toPixels (getLocalBounds().getBottomRight().toFloat()))
+                              .getSmallestIntegerContainer();
+
+        // Curved joints and rounded ends, as the framework's stroke would draw them.
+        quillmere::PolylineRaster::blendTrace (pixels, trace.data(), ScopeAnalysis::numPoints, 4.0f * scale,
+                                               SkinPalette::accent.withAlpha (brightness * 0.25f), clip);
+        quillmere::PolylineRaster::blendTrace (pixels, trace.data(), ScopeAnalysis::numPoints, 1.3f * scale,
+                                               SkinPalette::highlight.withAlpha (brightness), clip);
+    }
+
+    staticLayer.drawPixels (g, frame);
 
     g.setFont (quillmere::editorFont (8.0f, true));
-    g.setColour (quillmere::colours::captionText.withAlpha ((juce::uint8) (silent ? 115 : 217)));
+    g.setColour (quillmere::colours::captionText.withAlpha ((juce::uint8) (analysis.isSilent() ? 115 : 217)));
     const juce::Rectangle<float> textBox (6.5f, p.h + 0.5f - 15.0f, p.w - 12.0f, 11.0f);
     g.drawText (getCaption(), textBox, juce::Justification::centredLeft, true);
     g.drawText ("2 CYCLES", textBox, juce::Justification::centredRight, true);

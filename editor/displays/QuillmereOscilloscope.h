@@ -1,7 +1,8 @@
 #pragma once
 
-#include "editor/displays/StaticLayer.h"
+#include "editor/displays/PolylineRaster.h"
 #include "editor/displays/ScopeAnalysis.h"
+#include "editor/displays/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,6 +51,7 @@ private:
     int repaintRequests = 0;
 
     quillmere::StaticLayer staticLayer;
+    juce::Image frame; // the screen's pixels with the trace drawn in
 
     Picture currentPicture() const noexcept;
 

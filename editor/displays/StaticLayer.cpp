@@ -28,11 +28,21 @@ void StaticLayer::repaintContent (juce::Component& display)
 void StaticLayer::draw (juce::Graphics& g, juce::Component& display, int key,
                         const std::function<void (juce::Graphics&)>& paintStatic)
 {
+    if (prepare (g, display, key, paintStatic).isValid())
+        drawPixels (g, image);
+}
+
+const juce::Image& StaticLayer::prepare (juce::Graphics& g, juce::Component& display, int key,
+                                         const std::function<void (juce::Graphics&)>& paintStatic)
+{
     const auto width = display.getWidth();
     const auto height = display.getHeight();
 
     if (width <= 0 || height <= 0)
-        return;
+    {
+        invalidate();
+        return image;
+    }
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto offset = subPixelOffset (display, scale);
@@ -64,10 +74,15 @@ void StaticLayer::draw (juce::Graphics& g, juce::Component& display, int key,
         paintStatic (layer);
     }
 
+    return image;
+}
+
+void StaticLayer::drawPixels (juce::Graphics& g, const juce::Image& pixels) const
+{
     // The copy lands on whole device pixels. The small bias keeps the framework's test for a plain
     // copy on the safe side of its rounding.
     constexpr float bias = 0.02f;
-    g.drawImageTransformed (image, juce::AffineTransform::translation (bias - offset.x, bias - offset.y)
-                                       .scaled (1.0f / scale));
+    g.drawImageTransformed (pixels, juce::AffineTransform::translation (bias - madeOffset.x, bias - madeOffset.y)
+                                        .scaled (1.0f / madeScale));
 }
 } // namespace quillmere

@@ -25,6 +25,16 @@ public:
     // (a state the static painting depends on) changed since it was made.
     void draw (juce::Graphics& g, juce::Component& display, int key,
                const std::function<void (juce::Graphics&)>& paintStatic);
+
+    // The same in two steps, for a display that draws its changing picture into a copy of the
+    // layer's pixels: `prepare` paints the layer if needed and returns it (invalid for an empty
+    // display); `drawPixels` draws that image, or one of its size, where the layer goes.
+    const juce::Image& prepare (juce::Graphics& g, juce::Component& display, int key,
+                                const std::function<void (juce::Graphics&)>& paintStatic);
+    void drawPixels (juce::Graphics& g, const juce::Image& pixels) const;
+    // Where a point of the display lands in the layer's pixels.
+    juce::Point<float> toPixels (juce::Point<float> point) const noexcept { return point * madeScale + madeOffset; }
+    float getScale() const noexcept { return madeScale; }
     void invalidate() noexcept { image = {}; }
 
     // Nothing that changes is drawn within `contentInset` units of a display's edge. Repainting
