@@ -1,5 +1,6 @@
 #include "editor/displays/StaticLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillmere
@@ -28,9 +29,51 @@ void StaticLayer::repaintContent (juce::Component& display)
 void StaticLayer::draw (juce::Graphics& g, juce::Component& display, int key,
                         const std::function<void (juce::Graphics&)>& paintStatic)
 {
-    if (prepare (g, display, key, paintStatic).isValid())
+    if (! prepare (g, display, key, paintStatic).isValid())
+        return;
+
+    if (base == Base::parent)
+    {
         drawPixels (g, image);
+    }
+    else if (! usedArea.isEmpty())
+    {
+        // Only the part that holds any painting: blending the transparent rest would change nothing.
+        constexpr float bias = 0.02f;
+        g.drawImageTransformed (image.getClippedImage (usedArea),
+                                juce::AffineTransform::translation ((float) usedArea.getX() + bias - madeOffset.x,
+                                                                    (float) usedArea.getY() + bias - madeOffset.y)
+                                    .scaled (1.0f / madeScale));
+    }
 }
+
+namespace
+{
+// The smallest rectangle holding every pixel that is not fully transparent.
+juce::Rectangle<int> paintedArea (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    auto left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            if (line[x].getAlpha() == 0)
+                continue;
+
+            left = std::min (left, x);
+            right = std::max (right, x);
+            top = std::min (top, y);
+            bottom = std::max (bottom, y);
+        }
+    }
+
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+} // namespace
 
 const juce::Image& StaticLayer::prepare (juce::Graphics& g, juce::Component& display, int key,
                                          const std::function<void (juce::Graphics&)>& paintStatic)
@@ -72,6 +115,7 @@ const juce::Image& StaticLayer::prepare (juce::Graphics& g, juce::Component& dis
         }
 
         paintStatic (layer);
+        usedArea = base == Base::parent ? image.getBounds() : paintedArea (image);
     }
 
     return image;

@@ -46,6 +46,7 @@ public:
 private:
     Base base;
     juce::Image image;
+    juce::Rectangle<int> usedArea; // the pixels of a transparent layer that hold any painting
     juce::Rectangle<int> madeBounds;
     juce::Point<float> madeOffset;
     float madeScale = 0.0f;
