@@ -110,9 +110,9 @@ endfunction()
 # - juce_gui_basics, cmake/patches/juce-vblank-timer.patch: on Linux every window ran its vblank
 #   timer at the display's rate (100 Hz under Xvfb) with nothing to paint, so an idle window kept
 #   the process busy.
-# - juce_events, cmake/patches/juce-timer-thread.patch: each round of timer callbacks woke the timer
-#   thread while the message thread still held the timers' lock, so it slept again at once, and
-#   told it once more per timer to work out a wait that it works out anyway.
+# - juce_events, cmake/patches/juce-timer-thread.patch: the timer thread waited for each round of
+#   callbacks to be handled before re-arming the timers, and was woken for it while the message
+#   thread still held the timers' lock: two or three wake-ups per due time instead of one.
 function(quillmere_use_patched_module module patch_file)
     set(source "${JUCE_MODULES_DIR}/${module}")
     string(REGEX REPLACE "^juce_" "" short "${module}")
