@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillmere::PolylineRaster
 {
@@ -23,51 +24,39 @@ struct Run
     }
 };
 
-// Widens the run at column x by what the pen of radius r covers there, swept from a to b: the two
-// round ends and the band between the segment's two edges.
-void extendBySegment (Run& run, juce::Point<float> a, juce::Point<float> b, float r, float x) noexcept
+// One edge of a segment's band: the segment moved by the pen's radius to one side.
+struct Edge
 {
-    for (const auto end : { a, b })
-    {
-        const auto dx = x - end.x;
+    float left, right; // its x extent
+    float y, slope;    // y at `left` and its change per unit of x; a vertical edge spans y .. y + slope
+    bool vertical;
 
-        if (std::abs (dx) <= r)
-        {
-            const auto h = std::sqrt (r * r - dx * dx);
-            run.include (end.y - h);
-            run.include (end.y + h);
-        }
+    Edge (juce::Point<float> from, juce::Point<float> to) noexcept
+        : left (std::min (from.x, to.x)), right (std::max (from.x, to.x)),
+          vertical (right - left < 1.0e-6f)
+    {
+        const auto& first = from.x <= to.x ? from : to;
+        const auto& last = from.x <= to.x ? to : from;
+        y = vertical ? std::min (from.y, to.y) : first.y;
+        slope = vertical ? std::abs (to.y - from.y) : (last.y - first.y) / (right - left);
     }
 
-    const auto d = b - a;
-    const auto length = std::sqrt (d.x * d.x + d.y * d.y);
-
-    if (length <= 0.0f)
-        return;
-
-    // Where only one edge reaches the column, the band runs from it to its end, which lies inside
-    // the round end already included.
-    const juce::Point<float> normal (-d.y * r / length, d.x * r / length);
-
-    for (const auto side : { -1.0f, 1.0f })
+    void widen (Run& run, float x) const noexcept
     {
-        const auto from = a + normal * side;
-        const auto to = b + normal * side;
+        if (x < left || x > right)
+            return;
 
-        if (x < std::min (from.x, to.x) || x > std::max (from.x, to.x))
-            continue;
-
-        if (std::abs (to.x - from.x) < 1.0e-6f)
+        if (vertical)
         {
-            run.include (from.y);
-            run.include (to.y);
+            run.include (y);
+            run.include (y + slope);
         }
         else
         {
-            run.include (from.y + (x - from.x) / (to.x - from.x) * (to.y - from.y));
+            run.include (y + (x - left) * slope);
         }
     }
-}
+};
 } // namespace
 
 void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
@@ -81,53 +70,100 @@ void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* poin
 
     const auto r = width * 0.5f;
     const auto source = colour.getPixelARGB();
-    // A single point is a segment of no length.
-    const auto segments = std::max (numPoints - 1, 1);
-    const auto start = [points] (int i) { return points[i]; };
-    const auto end = [points, numPoints] (int i) { return points[std::min (i + 1, numPoints - 1)]; };
+
+    // The two edges of each segment's band. Where only one edge reaches a column, the band runs
+    // from it to its end, which lies inside the round end at the segment's point.
+    std::vector<Edge> edges;
+    edges.reserve ((size_t) std::max (numPoints - 1, 0) * 2);
+
+    for (int i = 1; i < numPoints; ++i)
+    {
+        const auto a = points[i - 1], b = points[i];
+        const auto d = b - a;
+        const auto length = std::sqrt (d.x * d.x + d.y * d.y);
+        const auto normal = length > 0.0f ? juce::Point<float> (-d.y * r / length, d.x * r / length) : juce::Point<float>();
+        edges.emplace_back (a - normal, b - normal);
+        edges.emplace_back (a + normal, b + normal);
+    }
 
     const auto firstColumn = std::max (clip.getX(), (int) std::floor (points[0].x - r));
     const auto lastColumn = std::min (clip.getRight() - 1, (int) std::ceil (points[numPoints - 1].x + r));
+    std::vector<float> coverage ((size_t) clip.getHeight(), 0.0f);
+    auto firstPoint = 0;
     auto firstSegment = 0;
+    const auto numSegments = numPoints - 1;
 
     for (int column = firstColumn; column <= lastColumn; ++column)
     {
-        Run runs[samplesPerColumn];
-        Run whole;
+        auto top = clip.getBottom(), bottom = clip.getY() - 1; // the rows touched in this column
 
         for (int k = 0; k < samplesPerColumn; ++k)
         {
             const auto x = (float) column + ((float) k + 0.5f) / (float) samplesPerColumn;
+            Run run;
 
-            // x only grows, and the segments are in order of x: those left behind never return.
-            while (firstSegment < segments - 1 && end (firstSegment).x + r < x)
+            // x only grows, and the points are in order of x: those left behind never return.
+            while (firstPoint < numPoints - 1 && points[firstPoint].x + r < x)
+                ++firstPoint;
+
+            for (int i = firstPoint; i < numPoints && points[i].x - r <= x; ++i)
+            {
+                const auto dx = x - points[i].x;
+
+                if (std::abs (dx) <= r)
+                {
+                    const auto h = std::sqrt (r * r - dx * dx);
+                    run.include (points[i].y - h);
+                    run.include (points[i].y + h);
+                }
+            }
+
+            while (firstSegment < numSegments - 1 && points[firstSegment + 1].x + r < x)
                 ++firstSegment;
 
-            for (int i = firstSegment; i < segments && start (i).x - r <= x; ++i)
-                extendBySegment (runs[k], start (i), end (i), r, x);
-
-            if (runs[k].top < runs[k].bottom)
+            for (int i = firstSegment; i < numSegments && points[i].x - r <= x; ++i)
             {
-                whole.include (runs[k].top);
-                whole.include (runs[k].bottom);
+                edges[(size_t) i * 2].widen (run, x);
+                edges[(size_t) i * 2 + 1].widen (run, x);
             }
+
+            if (! (run.top < run.bottom))
+                continue;
+
+            // The run's share of each row it reaches: whole rows inside, parts at its ends.
+            const auto from = std::max ((float) clip.getY(), run.top);
+            const auto to = std::min ((float) clip.getBottom(), run.bottom);
+
+            if (! (from < to))
+                continue;
+
+            const auto firstRow = (int) std::floor (from);
+            const auto lastRow = std::min ((int) std::ceil (to) - 1, clip.getBottom() - 1);
+            auto* cells = coverage.data() + (firstRow - clip.getY());
+            const auto count = lastRow - firstRow;
+
+            if (count == 0)
+            {
+                cells[0] += to - from;
+            }
+            else
+            {
+                cells[0] += (float) (firstRow + 1) - from;
+                for (int i = 1; i < count; ++i)
+                    cells[i] += 1.0f;
+                cells[count] += to - (float) lastRow;
+            }
+
+            top = std::min (top, firstRow);
+            bottom = std::max (bottom, lastRow);
         }
 
-        if (! (whole.top < whole.bottom))
-            continue;
-
-        const auto firstRow = std::max (clip.getY(), (int) std::floor (whole.top));
-        const auto lastRow = std::min (clip.getBottom() - 1, (int) std::ceil (whole.bottom) - 1);
-
-        for (int y = firstRow; y <= lastRow; ++y)
+        for (int y = top; y <= bottom; ++y)
         {
-            auto covered = 0.0f;
-
-            for (const auto& run : runs)
-                covered += std::max (0.0f, std::min (run.bottom, (float) y + 1.0f) - std::max (run.top, (float) y));
-
+            auto& cell = coverage[(size_t) (y - clip.getY())];
             // The colour blended at the pixel's coverage, as the framework's fills blend it.
-            const auto level = (juce::uint32) (covered * (255.0f / (float) samplesPerColumn) + 0.5f);
+            const auto level = (juce::uint32) (cell * (255.0f / (float) samplesPerColumn) + 0.5f);
+            cell = 0.0f;
 
             if (level == 0)
                 continue;
