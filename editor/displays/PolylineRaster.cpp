@@ -57,12 +57,11 @@ struct Edge
         }
     }
 };
-} // namespace
 
-void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
-                 juce::Colour colour, juce::Rectangle<int> clip)
+template <typename Pixel>
+void blendTraceInto (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
+                     juce::Colour colour, juce::Rectangle<int> clip)
 {
-    jassert (pixels.pixelFormat == juce::Image::ARGB);
     clip = clip.getIntersection ({ pixels.width, pixels.height });
 
     if (clip.isEmpty() || numPoints <= 0 || ! (width > 0.0f))
@@ -168,7 +167,7 @@ void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* poin
             if (level == 0)
                 continue;
 
-            auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, y));
+            auto* pixel = reinterpret_cast<Pixel*> (pixels.getPixelPointer (column, y));
 
             if (level >= 255)
                 pixel->blend (source);
@@ -176,5 +175,17 @@ void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* poin
                 pixel->blend (source, level);
         }
     }
+}
+} // namespace
+
+void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
+                 juce::Colour colour, juce::Rectangle<int> clip)
+{
+    if (pixels.pixelFormat == juce::Image::RGB)
+        blendTraceInto<juce::PixelRGB> (pixels, points, numPoints, width, colour, clip);
+    else if (pixels.pixelFormat == juce::Image::ARGB)
+        blendTraceInto<juce::PixelARGB> (pixels, points, numPoints, width, colour, clip);
+    else
+        jassertfalse;
 }
 } // namespace quillmere::PolylineRaster

@@ -14,7 +14,8 @@ namespace quillmere
 // at a few points across each pixel column, and each pixel takes the share of it they cover.
 namespace PolylineRaster
 {
-// `points` and `width` are in the image's pixels; only pixels inside `clip` are touched.
+// `points` and `width` are in the pixels of the image (RGB or ARGB); only pixels inside `clip` are
+// touched.
 void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
                  juce::Colour colour, juce::Rectangle<int> clip);
 } // namespace PolylineRaster

@@ -148,8 +148,8 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
 
     // The glow and the trace go straight into a copy of the screen's pixels, which is then drawn
     // in its place.
-    if (frame.getBounds() != screen.getBounds())
-        frame = juce::Image (juce::Image::ARGB, screen.getWidth(), screen.getHeight(), false);
+    if (frame.getBounds() != screen.getBounds() || frame.getFormat() != screen.getFormat())
+        frame = juce::Image (screen.getFormat(), screen.getWidth(), screen.getHeight(), false);
 
     {
         const juce::Image::BitmapData source (screen, juce::Image::BitmapData::readOnly);

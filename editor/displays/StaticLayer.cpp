@@ -94,7 +94,10 @@ const juce::Image& StaticLayer::prepare (juce::Graphics& g, juce::Component& dis
     if (! image.isValid() || scale != madeScale || offset != madeOffset || key != madeKey
         || display.getBounds() != madeBounds || parent != madeParent)
     {
-        image = juce::Image (juce::Image::ARGB, (int) std::ceil ((float) width * scale + offset.x) + 1,
+        // Over the parent's painting the layer is opaque: without an alpha channel it is copied
+        // to the window more cheaply.
+        image = juce::Image (base == Base::parent ? juce::Image::RGB : juce::Image::ARGB,
+                             (int) std::ceil ((float) width * scale + offset.x) + 1,
                              (int) std::ceil ((float) height * scale + offset.y) + 1, true);
         madeScale = scale;
         madeOffset = offset;

@@ -28,7 +28,8 @@ public:
 
     // The same in two steps, for a display that draws its changing picture into a copy of the
     // layer's pixels: `prepare` paints the layer if needed and returns it (invalid for an empty
-    // display); `drawPixels` draws that image, or one of its size, where the layer goes.
+    // display; RGB over the parent's painting, ARGB when transparent); `drawPixels` draws that
+    // image, or one of its size, where the layer goes.
     const juce::Image& prepare (juce::Graphics& g, juce::Component& display, int key,
                                 const std::function<void (juce::Graphics&)>& paintStatic);
     void drawPixels (juce::Graphics& g, const juce::Image& pixels) const;
