@@ -7,6 +7,7 @@
 #include "editor/QuillmereSynthAudioProcessorEditor.h"
 #include "editor/displays/MasterEqGraph.h"
 #include "editor/displays/QuillmereOscilloscope.h"
+#include "editor/displays/QuillmereOutputMeter.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -167,16 +168,20 @@ void printDisplayPaintCosts()
     scope.setSize (124, 244);
     MasterEqGraph eqGraph (processor);
     eqGraph.setSize (264, 112);
+    QuillmereOutputMeter meter (&processor.outputPeakDb, &processor.outputClipped);
+    meter.setSize (45, 182);
 
     for (int tick = 0; tick < 10; ++tick)
     {
         scope.timerCallback();
         eqGraph.timerCallback();
+        meter.timerCallback();
     }
 
     for (const auto scale : { 0.8f, 1.5f })
-        std::printf ("one paint with 8 notes playing at scale %.1f: the scope %.0f us, the EQ graph %.0f us\n",
-                     (double) scale, paintMicroseconds (scope, scale), paintMicroseconds (eqGraph, scale));
+        std::printf ("one paint with 8 notes playing at scale %.1f: the scope %.0f us, the EQ graph %.0f us, the meter %.0f us\n",
+                     (double) scale, paintMicroseconds (scope, scale), paintMicroseconds (eqGraph, scale),
+                     paintMicroseconds (meter, scale));
     processor.releaseResources();
 }
 
