@@ -3,6 +3,8 @@
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 
+#include <array>
+
 using quillmere::MeterBallistics;
 
 QuillmereOutputMeter::QuillmereOutputMeter (std::atomic<float>* peak, std::atomic<bool>* clip)
@@ -110,12 +112,24 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
 
     const auto lit = ballistics.litSegments();
 
+    // The segments of one colour go into one path and one fill, rather than a fill each.
+    constexpr juce::uint32 colours[] = { 0xff55b873, 0xffe2c64a, 0xffdf4938, 0xff30302c }; // green, yellow, red, unlit
+    std::array<juce::Path, 4> segments;
+
     for (int i = 0; i < MeterBallistics::numSegments; ++i)
     {
-        const auto zone = i < 16 ? 0xff55b873 : (i < 20 ? 0xffe2c64a : 0xffdf4938);
+        const auto zone = i < 16 ? 0 : (i < 20 ? 1 : 2);
         const auto on = i < lit || (clipLit && i >= 20);
-        g.setColour (juce::Colour (on ? zone : 0xff30302c));
-        g.fillRoundedRectangle (6.3f, m.bottom - m.segmentHeight - (float) i * (m.segmentHeight + 1.5f), 8.4f,
-                                m.segmentHeight, 1.0f);
+        segments[(size_t) (on ? zone : 3)].addRoundedRectangle (6.3f, m.bottom - m.segmentHeight - (float) i * (m.segmentHeight + 1.5f),
+                                                                8.4f, m.segmentHeight, 1.0f);
+    }
+
+    for (size_t c = 0; c < segments.size(); ++c)
+    {
+        if (segments[c].isEmpty())
+            continue;
+
+        g.setColour (juce::Colour (colours[c]));
+        g.fillPath (segments[c]);
     }
 }

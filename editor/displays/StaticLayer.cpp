@@ -39,11 +39,7 @@ void StaticLayer::draw (juce::Graphics& g, juce::Component& display, int key,
     else if (! usedArea.isEmpty())
     {
         // Only the part that holds any painting: blending the transparent rest would change nothing.
-        constexpr float bias = 0.02f;
-        g.drawImageTransformed (image.getClippedImage (usedArea),
-                                juce::AffineTransform::translation ((float) usedArea.getX() + bias - madeOffset.x,
-                                                                    (float) usedArea.getY() + bias - madeOffset.y)
-                                    .scaled (1.0f / madeScale));
+        drawPixels (g, image.getClippedImage (usedArea), usedArea.getPosition());
     }
 }
 
@@ -124,12 +120,13 @@ const juce::Image& StaticLayer::prepare (juce::Graphics& g, juce::Component& dis
     return image;
 }
 
-void StaticLayer::drawPixels (juce::Graphics& g, const juce::Image& pixels) const
+void StaticLayer::drawPixels (juce::Graphics& g, const juce::Image& pixels, juce::Point<int> position) const
 {
     // The copy lands on whole device pixels. The small bias keeps the framework's test for a plain
     // copy on the safe side of its rounding.
     constexpr float bias = 0.02f;
-    g.drawImageTransformed (pixels, juce::AffineTransform::translation (bias - madeOffset.x, bias - madeOffset.y)
+    g.drawImageTransformed (pixels, juce::AffineTransform::translation ((float) position.x + bias - madeOffset.x,
+                                                                        (float) position.y + bias - madeOffset.y)
                                         .scaled (1.0f / madeScale));
 }
 } // namespace quillmere

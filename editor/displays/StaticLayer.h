@@ -32,7 +32,8 @@ public:
     // image, or one of its size, where the layer goes.
     const juce::Image& prepare (juce::Graphics& g, juce::Component& display, int key,
                                 const std::function<void (juce::Graphics&)>& paintStatic);
-    void drawPixels (juce::Graphics& g, const juce::Image& pixels) const;
+    // `position`: where the image's top left lies in the layer's pixels.
+    void drawPixels (juce::Graphics& g, const juce::Image& pixels, juce::Point<int> position = {}) const;
     // Where a point of the display lands in the layer's pixels.
     juce::Point<float> toPixels (juce::Point<float> point) const noexcept { return point * madeScale + madeOffset; }
     float getScale() const noexcept { return madeScale; }
