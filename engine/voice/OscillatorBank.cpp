@@ -177,7 +177,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
+void OscillatorBank::fillLanes (int index, bool withExtras, bool widest) noexcept
 {
     const auto& st = state[(size_t) index];
     int lane = 0;
@@ -197,7 +197,7 @@ void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
         for (int k = 0; k < numUsedExtra; ++k)
             lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
 
-    kernels = &kernelChoice->forLanes (lane);
+    kernels = &kernelChoice->forLanes (widest ? oscillatorlanes::maxLanes : lane);
     const auto width = kernels->lanes;
     lanes.numLanes = (lane + width - 1) / width * width;
 
@@ -468,16 +468,19 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
         else
             panGains (os.pan, constantPanLeft, constantPanRight);
 
-        const auto index = (int) n;
-        fillLanes (index, extrasHeard);
-        setStackSteps (index, fixedMultiplier);
-        auto lanesAmount = -1.0f;
-
         // An amount that moves within the run (an LFO on it) is followed per sample by the kernels;
-        // noise takes one amount per stretch.
+        // noise takes one amount per stretch. Steps that hold through the run go along the samples,
+        // at the widest vectors.
         const auto amountMoves = use.unison[n] && extrasHeard && os.waveform != OscillatorWaveform::whiteNoise
                                  && std::any_of (run.unisonAmount.begin() + 1, run.unisonAmount.begin() + numSamples,
                                                  [&run] (float a) { return a != run.unisonAmount[0]; });
+        const auto way = amountMoves ? oscillatorlanes::movingAmount
+                                     : (fixedMultiplier ? oscillatorlanes::heldSteps : oscillatorlanes::perSample);
+
+        const auto index = (int) n;
+        fillLanes (index, extrasHeard, way == oscillatorlanes::heldSteps && os.waveform != OscillatorWaveform::whiteNoise);
+        setStackSteps (index, fixedMultiplier);
+        auto lanesAmount = -1.0f;
 
         if (amountMoves)
         {
@@ -522,8 +525,7 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
                 inputs.unisonNorm = run.unisonNorm.data();
                 inputs.stepPerSample = stepPerSample.data();
                 inputs.incrementPerSample = incrementPerSample.data();
-                kernels->tone[(int) os.waveform][withFm ? 1 : 0][amountMoves ? 1 : 0] (lanes, inputs, run.left.data(),
-                                                                                        run.right.data());
+                kernels->tone[(int) os.waveform][withFm ? 1 : 0][way] (lanes, inputs, run.left.data(), run.right.data());
             }
 
             start = end;

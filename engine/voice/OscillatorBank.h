@@ -51,7 +51,7 @@ public:
     static constexpr int numOscillators = 4;
     static constexpr int maxStackVoices = 16;
     static constexpr int numExtraVoices = 6;
-    static constexpr int maxRunLength = 64;
+    static constexpr int maxRunLength = oscillatorlanes::maxRunLength;
 
     struct Setup
     {
@@ -136,7 +136,7 @@ private:
     // `setExtraStepsAndGains` the extra voices' steps and every gain for one unison amount;
     // `storePhases` hands the phases back. The fixed steps are only worked out for a run whose
     // pitch is not modulated.
-    void fillLanes (int index, bool withExtras) noexcept;
+    void fillLanes (int index, bool withExtras, bool widest) noexcept;
     void setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept;
     void setStackSteps (int index, bool fixedMultiplier) noexcept;
     void setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept;

@@ -132,6 +132,29 @@ inline float sumLanes (VF v) noexcept
     return sumOf<width> (lanes);
 }
 
+// One waveform's values at integer phases, with self-FM of index fm when withFm.
+template <int waveform, bool withFm>
+inline VF laneValue (VU phase, VF dt, VF inverseDt, VF fm) noexcept
+{
+    if constexpr (withFm)
+    {
+        const auto sine = sinTurns (signedTurns (phase));
+        const auto cosine = sinTurns (signedTurns (phase + 0x40000000u));
+        const auto phi = fractionOfNear (unsignedTurns (phase) + fm * sine);
+        const auto stretch = 1.0f + twoPi * fm * cosine;
+        const auto d = minF (maxF (absF (stretch) * dt, splat (0.000001f)), splat (0.45f));
+        return tone<waveform> (phi, d, 1.0f / d);
+    }
+    else if constexpr (waveform == 0)
+    {
+        return sinTurns (signedTurns (phase));
+    }
+    else
+    {
+        return tone<waveform> (unsignedTurns (phase), dt, inverseDt);
+    }
+}
+
 template <int waveform, bool withFm, bool movingAmount>
 void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
 {
@@ -196,26 +219,7 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
                 inverseDt = 1.0f / dt;
             }
 
-            VF value;
-
-            if constexpr (withFm)
-            {
-                const auto fm = splat (in.fmIndex[i]);
-                const auto sine = sinTurns (signedTurns (phase[v]));
-                const auto cosine = sinTurns (signedTurns (phase[v] + 0x40000000u));
-                const auto phi = fractionOfNear (unsignedTurns (phase[v]) + fm * sine);
-                const auto stretch = 1.0f + twoPi * fm * cosine;
-                const auto d = minF (maxF (absF (stretch) * dt, splat (0.000001f)), splat (0.45f));
-                value = tone<waveform> (phi, d, 1.0f / d);
-            }
-            else if constexpr (waveform == 0)
-            {
-                value = sinTurns (signedTurns (phase[v]));
-            }
-            else
-            {
-                value = tone<waveform> (unsignedTurns (phase[v]), dt, inverseDt);
-            }
+            const auto value = laneValue<waveform, withFm> (phase[v], dt, inverseDt, splat (withFm ? in.fmIndex[i] : 0.0f));
 
             sumLeft += gainLeft * value;
             sumRight += gainRight * value;
@@ -230,10 +234,64 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
         std::memcpy (b.phase + v * width, &phase[v], sizeof (VU));
 }
 
+// Lanes whose steps hold through the stretch (no pitch modulation, one unison amount): a lane's
+// phase at any sample is its phase plus a multiple of its step, so the vectors run along the
+// samples, lane after lane, and each sample's sum comes in lane order whatever the width.
+template <int waveform, bool withFm>
+void renderBySamples (LaneBlock& b, const StretchInputs& in, float* left, float* right)
+{
+    const auto count = in.end - in.start;
+    const auto vectors = (count + width - 1) / width;
+    alignas (64) float sumLeft[maxRunLength] {};
+    alignas (64) float sumRight[maxRunLength] {};
+    alignas (64) float fm[maxRunLength] {};
+
+    if constexpr (withFm)
+        std::memcpy (fm, in.fmIndex + in.start, sizeof (float) * (std::size_t) count);
+
+    VU sampleIndex;
+
+    for (int k = 0; k < width; ++k)
+        sampleIndex[k] = (std::uint32_t) k;
+
+    for (int lane = 0; lane < b.numLanes; ++lane)
+    {
+        const auto step = b.fixedStep[lane];
+        const auto startPhase = b.phase[lane];
+        b.phase[lane] = startPhase + step * (std::uint32_t) count;
+
+        // A silent lane only moves on (the centre under a full stack, the padding).
+        if (b.gainLeft[lane] == 0.0f && b.gainRight[lane] == 0.0f)
+            continue;
+
+        auto phase = startPhase + sampleIndex * step;
+        const auto stride = step * (std::uint32_t) width;
+        const auto dt = splat (b.fixedDt[lane]), inverseDt = splat (b.fixedInverseDt[lane]);
+        const auto gainLeft = splat (b.gainLeft[lane]), gainRight = splat (b.gainRight[lane]);
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            const auto o = v * width;
+            const auto value = laneValue<waveform, withFm> (phase, dt, inverseDt, load (fm + o));
+            const auto l = load (sumLeft + o) + gainLeft * value;
+            const auto r = load (sumRight + o) + gainRight * value;
+            std::memcpy (sumLeft + o, &l, sizeof (l));
+            std::memcpy (sumRight + o, &r, sizeof (r));
+            phase += stride;
+        }
+    }
+
+    std::memcpy (left + in.start, sumLeft, sizeof (float) * (std::size_t) count);
+    std::memcpy (right + in.start, sumRight, sizeof (float) * (std::size_t) count);
+}
+
 const Kernels kernelTable {
-    { { { render<0, false, false>, render<0, false, true> }, { render<0, true, false>, render<0, true, true> } },
-      { { render<1, false, false>, render<1, false, true> }, { render<1, true, false>, render<1, true, true> } },
-      { { render<2, false, false>, render<2, false, true> }, { render<2, true, false>, render<2, true, true> } } },
+    { { { render<0, false, false>, render<0, false, true>, renderBySamples<0, false> },
+        { render<0, true, false>, render<0, true, true>, renderBySamples<0, true> } },
+      { { render<1, false, false>, render<1, false, true>, renderBySamples<1, false> },
+        { render<1, true, false>, render<1, true, true>, renderBySamples<1, true> } },
+      { { render<2, false, false>, render<2, false, true>, renderBySamples<2, false> },
+        { render<2, true, false>, render<2, true, true>, renderBySamples<2, true> } } },
     width,
     QUILLMERE_LANE_NAME
 };

@@ -10,6 +10,7 @@ namespace oscillatorlanes
 // 16 stack voices, the centre and 6 extra voices, padded to whole vectors of up to 16 lanes.
 constexpr int maxLanes = 32;
 constexpr float turnsPerUnit = 4294967296.0f; // 2^32: a phase of one turn
+constexpr int maxRunLength = 64;                // samples in one stretch at most
 
 struct LaneBlock
 {
@@ -52,9 +53,18 @@ struct StretchInputs
 // are written, not added to) and every moving phase advanced by its step.
 using RenderFunction = void (*) (LaneBlock& block, const StretchInputs& inputs, float* left, float* right);
 
+// The ways through a stretch: lane by lane per sample, with or without a multiplier; the same with
+// a moving unison amount; and, for steps that hold through the stretch, sample vectors lane by lane.
+enum Way
+{
+    perSample = 0,
+    movingAmount = 1,
+    heldSteps = 2
+};
+
 struct Kernels
 {
-    RenderFunction tone[3][2][2]; // [sine, square, saw][without, with FM][fixed, moving unison amount]
+    RenderFunction tone[3][2][3]; // [sine, square, saw][without, with FM][way]
     int lanes;                 // the vector width the kernels were built for
     const char* name;
 };

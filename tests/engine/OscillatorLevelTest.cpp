@@ -276,21 +276,22 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
     {
         for (int fm = 0; fm < 2; ++fm)
         {
-            for (int variant = 0; variant < 4; ++variant)
+            for (int variant = 0; variant < 5; ++variant)
             {
+                // Each way with and without a multiplier; held steps only without.
                 const auto fixed = variant % 2 == 0;
-                const auto moving = variant / 2;
+                const auto way = variant / 2;
                 const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64, amount.data(),
                                              norm.data(), steps.data(), increments.data() };
                 auto reference = block;
                 std::array<float, 64> referenceLeft {}, referenceRight {};
-                choice.sets[0]->tone[waveform][fm][moving] (reference, inputs, referenceLeft.data(), referenceRight.data());
+                choice.sets[0]->tone[waveform][fm][way] (reference, inputs, referenceLeft.data(), referenceRight.data());
 
                 for (int k = 1; k < choice.count; ++k)
                 {
                     auto lanes = block;
                     std::array<float, 64> left {}, right {};
-                    choice.sets[k]->tone[waveform][fm][moving] (lanes, inputs, left.data(), right.data());
+                    choice.sets[k]->tone[waveform][fm][way] (lanes, inputs, left.data(), right.data());
 
                     for (size_t i = 0; i < left.size(); ++i)
                     {
