@@ -114,6 +114,8 @@ struct LadderLanes
     VF s[4], highPass;
     VF g1Stage, gStage, feedback, inputGain, compensation;
 
+    VF lastResonance = VF {} - 1.0f;
+
     void setCoefficients (VF cutoff, VF resonance, float oversampledRate, float highPassCoefficient) noexcept
     {
         constexpr auto pi = 3.14159265358979323846f;
@@ -123,13 +125,19 @@ struct LadderLanes
         gStage = g / (1.0f + g);
         const auto gTotal = gStage * gStage * gStage * g1Stage;
 
-        auto r = clampLanes ((resonance - 0.707f) / 9.293f, 0.0f, 1.0f);
+        // Mostly only the cutoff moves: the square root for the feedback only on a new resonance.
+        if (anyLane (resonance != lastResonance))
+        {
+            auto r = clampLanes ((resonance - 0.707f) / 9.293f, 0.0f, 1.0f);
 
-        for (int j = 0; j < width; ++j)
-            r[j] = std::sqrt (r[j]);
+            for (int j = 0; j < width; ++j)
+                r[j] = std::sqrt (r[j]);
 
-        feedback = r * (isAcid ? 4.8f : 4.15f);
-        compensation = isAcid ? splat (1.0f) : 1.0f + 0.6f * feedback;
+            feedback = r * (isAcid ? 4.8f : 4.15f);
+            compensation = isAcid ? splat (1.0f) : 1.0f + 0.6f * feedback;
+            lastResonance = resonance;
+        }
+
         const auto gt = isAcid ? gTotal * (1.0f - highPassCoefficient) : gTotal;
         inputGain = 0.7f / (1.0f + feedback * gt);
     }

@@ -117,14 +117,20 @@ inline typename Vectors<width>::F expLanes (typename Vectors<width>::F y) noexce
     return p * scale;
 }
 
-// The "Filter Fat" pre-drive: x blended by mix toward tanh (gain x) × normaliser, the tanh as
-// 1 − 2 / (e^2gx + 1). Within a few 1e-7 of the exact function at any input.
+// tanh (gain x) as 1 − 2 / (e^2 gain x + 1): within a few 1e-7 of the exact function at any input,
+// and exactly ±1 far out.
+template <int width>
+inline typename Vectors<width>::F saturationLanes (typename Vectors<width>::F x, typename Vectors<width>::F gain) noexcept
+{
+    return 1.0f - 2.0f / (expLanes<width> (2.0f * gain * x) + 1.0f);
+}
+
+// The "Filter Fat" pre-drive: x blended by mix toward the saturation × normaliser.
 template <int width>
 inline typename Vectors<width>::F driveLanes (typename Vectors<width>::F x, typename Vectors<width>::F gain,
                                               typename Vectors<width>::F normaliser,
                                               typename Vectors<width>::F mix) noexcept
 {
-    const auto shaped = 1.0f - 2.0f / (expLanes<width> (2.0f * gain * x) + 1.0f);
-    return x + (shaped * normaliser - x) * mix;
+    return x + (saturationLanes<width> (x, gain) * normaliser - x) * mix;
 }
 } // namespace filterlanemath

@@ -127,7 +127,15 @@ void VoiceFilter::computeSample (int i, float filterEnvelope, float envelopeAmou
 
     const auto base = smoothedLog2Cutoff == log2Target ? cutoffTarget : std::exp2 ((float) smoothedLog2Cutoff);
     const auto semitones = (envelopeAmount + envelopeAmountOffset) * filterEnvelope + cutoffOffset + keyOffset;
-    const auto cutoff = semitones != 0.0f ? base * std::exp2 (semitones / 12.0f) : base;
+
+    // A held offset (key tracking, velocity, a sustained envelope) keeps its factor.
+    if (semitones != lastSemitones)
+    {
+        lastSemitones = semitones;
+        lastFactor = std::exp2 (semitones / 12.0f);
+    }
+
+    const auto cutoff = semitones != 0.0f ? base * lastFactor : base;
 
     cutoffPerSample[(size_t) i] = std::clamp (cutoff, minimumCutoff, maxCutoff);
     resonancePerSample[(size_t) i] = std::clamp ((float) smoothedResonance + resonanceOffset, minimumResonance, maximumResonance);

@@ -123,6 +123,7 @@ private:
     // snapping distance, and the glide would stall short of its target.
     double smoothedLog2Cutoff = 0.0, smoothedResonance = 0.707;
     bool smoothingInitialised = false;
+    float lastSemitones = 0.0f, lastFactor = 1.0f; // the cutoff offset's last factor
 
     JUCE_DECLARE_NON_COPYABLE (VoiceFilter)
 };
