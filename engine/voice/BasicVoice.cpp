@@ -381,6 +381,14 @@ int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
         const auto runLength = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
         int inRun = 0;
 
+        // What the sources below may move in this run: the oscillator bank reads only that.
+        ModulationUse use;
+
+        if (glideOffset != 0.0 || settings.driftOn)
+            use.pitch.fill (true);
+
+        lfos.markUse (performance.modWheel, use);
+
         while (inRun < runLength && ! envelopeEnded)
         {
             const auto filterLevel = filterEnvelope.getNextSample();
@@ -416,7 +424,7 @@ int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
             envelopeEnded = ! ampEnvelope.isActive();
         }
 
-        oscillators.render (modulationRun.data(), inRun, scratchLeft + rendered, scratchRight + rendered);
+        oscillators.render (modulationRun.data(), use, inRun, scratchLeft + rendered, scratchRight + rendered);
         rendered += inRun;
     }
 

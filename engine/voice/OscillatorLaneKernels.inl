@@ -132,7 +132,7 @@ inline float sumLanes (VF v) noexcept
     return sumOf<width> (lanes);
 }
 
-template <int waveform, bool withFm>
+template <int waveform, bool withFm, bool movingAmount>
 void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
 {
     constexpr int maxVectors = maxLanes / width;
@@ -145,14 +145,45 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
     for (int i = in.start; i < in.end; ++i)
     {
         VF sumLeft {}, sumRight {};
+        const auto amount = splat (movingAmount ? in.unisonAmount[i] : 0.0f);
+        const auto norm = splat (movingAmount ? in.unisonNorm[i] : 1.0f);
 
         for (int v = 0; v < vectors; ++v)
         {
             const auto o = v * width;
             VF dt, inverseDt;
             VU step;
+            auto gainLeft = load (b.gainLeft + o);
+            auto gainRight = load (b.gainRight + o);
 
-            if (in.multiplier == nullptr)
+            if constexpr (movingAmount)
+            {
+                // The extra voices' place follows the amount and their level the amount and the
+                // normalisation, the other voices' level the normalisation; the steps come per sample.
+                const auto extra = loadI (b.extraMask + o);
+                const auto position = load (b.positionPerAmount + o) * amount;
+                const auto weight = select (extra, amount, load (b.mixShare + o)) * norm;
+                gainLeft = gainLeft * (1.0f - maxF (position, VF {})) * weight;
+                gainRight = gainRight * (1.0f + minF (position, VF {})) * weight;
+                const auto row = i * b.numLanes + o;
+
+                if (in.multiplier == nullptr)
+                {
+                    dt = load (in.incrementPerSample + row);
+                    step = loadU (in.stepPerSample + row);
+                }
+                else
+                {
+                    // An amount of 0 holds the extra voices.
+                    const auto moves = loadI (b.advance + o) & ((amount > 0.0f) | ~extra);
+                    dt = minF (maxF (in.multiplier[i] * load (in.incrementPerSample + row), splat (0.000001f)),
+                               splat (0.45f));
+                    step = (VU) (__builtin_convertvector (dt * turnsPerUnit, VI) & moves);
+                }
+
+                inverseDt = 1.0f / dt;
+            }
+            else if (in.multiplier == nullptr)
             {
                 dt = load (b.fixedDt + o);
                 inverseDt = load (b.fixedInverseDt + o);
@@ -186,8 +217,8 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
                 value = tone<waveform> (unsignedTurns (phase[v]), dt, inverseDt);
             }
 
-            sumLeft += load (b.gainLeft + o) * value;
-            sumRight += load (b.gainRight + o) * value;
+            sumLeft += gainLeft * value;
+            sumRight += gainRight * value;
             phase[v] += step;
         }
 
@@ -200,7 +231,9 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
 }
 
 const Kernels kernelTable {
-    { { render<0, false>, render<0, true> }, { render<1, false>, render<1, true> }, { render<2, false>, render<2, true> } },
+    { { { render<0, false, false>, render<0, false, true> }, { render<0, true, false>, render<0, true, true> } },
+      { { render<1, false, false>, render<1, false, true> }, { render<1, true, false>, render<1, true, true> } },
+      { { render<2, false, false>, render<2, false, true> }, { render<2, true, false>, render<2, true, true> } } },
     width,
     QUILLMERE_LANE_NAME
 };

@@ -21,6 +21,14 @@ struct LaneBlock
     alignas (64) std::int32_t advance[maxLanes];  // -1 for a lane whose phase moves, 0 for a held one
     alignas (64) float gainLeft[maxLanes];
     alignas (64) float gainRight[maxLanes];
+
+    // Read only while the unison amount moves within a stretch, when the gains above are those
+    // without the amount: the stack's and the centre's share of the mix, the extra voices'
+    // positions per unit of amount (0 in mono and for the other lanes) and a mask of -1 on the
+    // extra voices' lanes.
+    alignas (64) float mixShare[maxLanes];
+    alignas (64) float positionPerAmount[maxLanes];
+    alignas (64) std::int32_t extraMask[maxLanes];
     int numLanes = 0; // in use, a whole number of vectors
 };
 
@@ -31,6 +39,13 @@ struct StretchInputs
     const float* fmIndex = nullptr; // null without FM
     int start = 0;
     int end = 0;
+    // With a moving unison amount: the clamped amount and the power normalisation of each sample,
+    // and every lane's step and clamped increment per sample (without a multiplier) or its
+    // increment per sample (with one), in rows of numLanes from sample 0.
+    const float* unisonAmount = nullptr;
+    const float* unisonNorm = nullptr;
+    const std::uint32_t* stepPerSample = nullptr;
+    const float* incrementPerSample = nullptr;
 };
 
 // Renders samples start..end-1 of the lanes: the gain-weighted sums into left and right (which
@@ -39,7 +54,7 @@ using RenderFunction = void (*) (LaneBlock& block, const StretchInputs& inputs, 
 
 struct Kernels
 {
-    RenderFunction tone[3][2]; // [sine, square, saw][without, with FM]
+    RenderFunction tone[3][2][2]; // [sine, square, saw][without, with FM][fixed, moving unison amount]
     int lanes;                 // the vector width the kernels were built for
     const char* name;
 };

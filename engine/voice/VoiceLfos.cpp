@@ -128,3 +128,24 @@ void VoiceLfos::applyLfos (VoiceModulation& sums) noexcept
         addToDestination (sums, lfo.destination, value * lfo.depth);
     }
 }
+
+void VoiceLfos::markUse (float wheelPosition, ModulationUse& use) const noexcept
+{
+    // The smoothed wheel stays exactly at rest while both it and the wheel are at 0.
+    if (wheelDestination == (int) ModWheelDestination::vibrato && wheelAmount != 0.0f
+        && (smoothedWheel != 0.0f || wheelPosition != 0.0f))
+        use.pitch.fill (true);
+
+    constexpr auto oscillatorsFrom = (int) LfoDestination::osc1Detune;
+
+    for (const auto& lfo : lfos)
+    {
+        if (! lfo.on || lfo.destination < oscillatorsFrom)
+            continue;
+
+        const auto kind = (lfo.destination - oscillatorsFrom) / VoiceModulation::numOscillators;
+        const auto n = (size_t) ((lfo.destination - oscillatorsFrom) % VoiceModulation::numOscillators);
+        auto& parts = kind == 0 ? use.pitch : (kind == 1 ? use.fm : (kind == 2 ? use.unison : use.pan));
+        parts[n] = true;
+    }
+}

@@ -62,6 +62,10 @@ public:
     // Adds each LFO that is on to its destination and moves it on by one sample.
     void applyLfos (VoiceModulation& sums) noexcept;
 
+    // Marks the oscillator parts that the wheel (at wheelPosition) and the LFOs may move in the
+    // next samples of this render call.
+    void markUse (float wheelPosition, ModulationUse& use) const noexcept;
+
 private:
     struct Lfo
     {

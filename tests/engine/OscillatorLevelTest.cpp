@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quillmere::test;
 
 namespace
@@ -246,32 +248,49 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         block.advance[lane] = lane % 5 == 4 ? 0 : -1;
         block.gainLeft[lane] = random.nextFloat() / maxLanes;
         block.gainRight[lane] = random.nextFloat() / maxLanes;
+        // Every third lane an extra voice whose place and level follow a moving unison amount.
+        block.extraMask[lane] = lane % 3 == 1 ? -1 : 0;
+        block.positionPerAmount[lane] = block.extraMask[lane] != 0 ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+        block.mixShare[lane] = random.nextFloat();
     }
 
-    std::array<float, 64> multiplier {}, fmIndex {};
+    std::array<float, 64> multiplier {}, fmIndex {}, amount {}, norm {};
+    std::vector<std::uint32_t> steps (64 * maxLanes);
+    std::vector<float> increments (64 * maxLanes);
 
     for (size_t i = 0; i < multiplier.size(); ++i)
     {
         multiplier[i] = 0.5f + random.nextFloat();
         fmIndex[i] = random.nextFloat();
+        amount[i] = i % 9 == 0 ? 0.0f : random.nextFloat(); // at 0 the extra voices hold
+        norm[i] = 1.0f / std::sqrt (1.0f + 6.0f * amount[i] * amount[i]);
+
+        for (size_t lane = 0; lane < (size_t) maxLanes; ++lane)
+        {
+            increments[i * maxLanes + lane] = block.increment[lane] * (0.99f + 0.02f * random.nextFloat());
+            steps[i * maxLanes + lane] = (std::uint32_t) (increments[i * maxLanes + lane] * 4294967296.0);
+        }
     }
 
     for (int waveform = 0; waveform < 3; ++waveform)
     {
         for (int fm = 0; fm < 2; ++fm)
         {
-            for (const auto fixed : { true, false })
+            for (int variant = 0; variant < 4; ++variant)
             {
-                const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64 };
+                const auto fixed = variant % 2 == 0;
+                const auto moving = variant / 2;
+                const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64, amount.data(),
+                                             norm.data(), steps.data(), increments.data() };
                 auto reference = block;
                 std::array<float, 64> referenceLeft {}, referenceRight {};
-                choice.sets[0]->tone[waveform][fm] (reference, inputs, referenceLeft.data(), referenceRight.data());
+                choice.sets[0]->tone[waveform][fm][moving] (reference, inputs, referenceLeft.data(), referenceRight.data());
 
                 for (int k = 1; k < choice.count; ++k)
                 {
                     auto lanes = block;
                     std::array<float, 64> left {}, right {};
-                    choice.sets[k]->tone[waveform][fm] (lanes, inputs, left.data(), right.data());
+                    choice.sets[k]->tone[waveform][fm][moving] (lanes, inputs, left.data(), right.data());
 
                     for (size_t i = 0; i < left.size(); ++i)
                     {
