@@ -319,12 +319,12 @@ void shape (const Chunk& c) noexcept
 
     for (int m = 0; m < c.numSamples; ++m)
     {
-        const auto offset = (size_t) m * (size_t) c.stride + (size_t) c.firstLane;
+        const auto settingsOffset = (size_t) m * (size_t) c.settingsStride + (size_t) c.firstLane;
 
         for (int k = 0; k < K; ++k)
         {
-            const auto cutoff = load (c.cutoff + offset + lanesOf (k));
-            const auto resonance = load (c.resonance + offset + lanesOf (k));
+            const auto cutoff = load (c.cutoff + settingsOffset + lanesOf (k));
+            const auto resonance = load (c.resonance + settingsOffset + lanesOf (k));
 
             if (anyLane ((cutoff != lastCutoff[k]) | (resonance != lastResonance[k])))
             {
@@ -437,6 +437,7 @@ void downsample (const Chunk& c) noexcept
     for (int i = 0; i < c.numSamples; ++i)
     {
         const auto offset = (size_t) i * (size_t) c.stride + (size_t) c.firstLane;
+        const auto settingsOffset = (size_t) i * (size_t) c.settingsStride + (size_t) c.firstLane;
         const auto* even = c.oversampled + (size_t) (2 * i) * (size_t) c.stride + c.firstLane;
         const auto* odd = even + c.stride;
 
@@ -462,8 +463,8 @@ void downsample (const Chunk& c) noexcept
 
             if constexpr (clean)
             {
-                const auto cutoff = load (c.cutoff + offset + lanesOf (k));
-                const auto resonance = load (c.resonance + offset + lanesOf (k));
+                const auto cutoff = load (c.cutoff + settingsOffset + lanesOf (k));
+                const auto resonance = load (c.resonance + settingsOffset + lanesOf (k));
 
                 if (anyLane ((cutoff != lastCutoff[k]) | (resonance != lastResonance[k])))
                 {

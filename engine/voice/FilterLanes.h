@@ -61,7 +61,8 @@ enum class Shaper
 };
 
 // One kernel call: lanes [firstLane, firstLane + the kernel's lanes) of a chunk. The signal,
-// cutoffs and resonances are interleaved by sample with `stride` floats per sample; the signal
+// cutoffs and resonances are interleaved by sample with `stride` floats per sample (the cutoffs
+// and resonances `settingsStride`: 0 when every lane's are held through the chunk); the signal
 // is filtered in place; `oversampled` has room for twice its samples.
 struct Chunk
 {
@@ -72,6 +73,7 @@ struct Chunk
     const float* cutoff = nullptr;
     const float* resonance = nullptr;
     int stride = 0;
+    int settingsStride = 0;
     int firstLane = 0;
     int numSamples = 0;
     int mode = 0;       // FilterMode

@@ -10,9 +10,6 @@ namespace
 constexpr double unpreparedSampleRate = 44100.0;
 constexpr int unpreparedChunkSize = 512;
 
-constexpr float minimumCutoff = 20.0f;
-constexpr float minimumResonance = 0.1f, maximumResonance = 10.0f;
-constexpr double smoothingSnap = 0.00001;
 
 // What a lane no voice uses filters: silence through a valid filter.
 constexpr float idleCutoff = 1000.0f, idleResonance = 0.707f;
@@ -103,44 +100,6 @@ void VoiceFilter::jumpToTargets() noexcept
     smoothedResonance = (double) resonanceTarget;
 }
 
-void VoiceFilter::computeSample (int i, float filterEnvelope, float envelopeAmountOffset, float cutoffOffset,
-                                 float resonanceOffset) noexcept
-{
-    // The cutoff glides in log2, so a change sweeps exponentially in Hz (12 ms time constant).
-    if (smoothedLog2Cutoff != log2Target)
-    {
-        smoothedLog2Cutoff += (log2Target - smoothedLog2Cutoff) * smoothingCoefficient;
-
-        if (std::abs (log2Target - smoothedLog2Cutoff) <= smoothingSnap)
-            smoothedLog2Cutoff = log2Target;
-    }
-
-    const auto resonanceGoal = (double) resonanceTarget;
-
-    if (smoothedResonance != resonanceGoal)
-    {
-        smoothedResonance += (resonanceGoal - smoothedResonance) * smoothingCoefficient;
-
-        if (std::abs (resonanceGoal - smoothedResonance) <= smoothingSnap)
-            smoothedResonance = resonanceGoal;
-    }
-
-    const auto base = smoothedLog2Cutoff == log2Target ? cutoffTarget : std::exp2 ((float) smoothedLog2Cutoff);
-    const auto semitones = (envelopeAmount + envelopeAmountOffset) * filterEnvelope + cutoffOffset + keyOffset;
-
-    // A held offset (key tracking, velocity, a sustained envelope) keeps its factor.
-    if (semitones != lastSemitones)
-    {
-        lastSemitones = semitones;
-        lastFactor = std::exp2 (semitones / 12.0f);
-    }
-
-    const auto cutoff = semitones != 0.0f ? base * lastFactor : base;
-
-    cutoffPerSample[(size_t) i] = std::clamp (cutoff, minimumCutoff, maxCutoff);
-    resonancePerSample[(size_t) i] = std::clamp ((float) smoothedResonance + resonanceOffset, minimumResonance, maximumResonance);
-}
-
 int VoiceFilter::getLaneGroup() const noexcept
 {
     return enabled ? (character * numFilterModes + mode) * 2 + (fat > 0.0f ? 1 : 0) : -1;
@@ -195,6 +154,18 @@ void VoiceFilter::processTogether (VoiceFilter* const* filters, juce::AudioBuffe
     const auto& first = *filters[0];
     auto& rows = w.states.rows;
 
+    // Mostly the cutoffs and resonances are held through a chunk: then one row of them serves.
+    const auto held = [numSamples] (const std::vector<float>& values)
+    {
+        return std::all_of (values.begin() + 1, values.begin() + numSamples, [&] (float x) { return x == values[0]; });
+    };
+    auto settingsHeld = true;
+
+    for (int v = 0; v < count && settingsHeld; ++v)
+        settingsHeld = held (filters[v]->cutoffPerSample) && held (filters[v]->resonancePerSample);
+
+    const auto settingsRows = settingsHeld ? 1 : numSamples;
+
     // Into the lanes: the voices' signals, cutoffs, resonances and states; the lanes past the
     // voices filter silence.
     for (int v = 0; v < count; ++v)
@@ -210,6 +181,11 @@ void VoiceFilter::processTogether (VoiceFilter* const* filters, juce::AudioBuffe
             const auto at = (size_t) i * (size_t) stride + (size_t) lane;
             w.signal[at] = left[i];
             w.signal[at + 1] = right[i];
+        }
+
+        for (int i = 0; i < settingsRows; ++i)
+        {
+            const auto at = (size_t) i * (size_t) stride + (size_t) lane;
             w.cutoff[at] = w.cutoff[at + 1] = f.cutoffPerSample[(size_t) i];
             w.resonance[at] = w.resonance[at + 1] = f.resonancePerSample[(size_t) i];
         }
@@ -231,9 +207,11 @@ void VoiceFilter::processTogether (VoiceFilter* const* filters, juce::AudioBuffe
     for (int lane = usedLanes; lane < stride; ++lane)
     {
         for (int i = 0; i < numSamples; ++i)
+            w.signal[(size_t) i * (size_t) stride + (size_t) lane] = 0.0f;
+
+        for (int i = 0; i < settingsRows; ++i)
         {
             const auto at = (size_t) i * (size_t) stride + (size_t) lane;
-            w.signal[at] = 0.0f;
             w.cutoff[at] = idleCutoff;
             w.resonance[at] = idleResonance;
         }
@@ -253,6 +231,7 @@ void VoiceFilter::processTogether (VoiceFilter* const* filters, juce::AudioBuffe
     chunk.cutoff = w.cutoff.data();
     chunk.resonance = w.resonance.data();
     chunk.stride = stride;
+    chunk.settingsStride = settingsHeld ? 0 : stride;
     chunk.numSamples = numSamples;
     chunk.mode = first.mode;
     chunk.drive = first.fat > 0.0f;

@@ -5,6 +5,8 @@
 #include "engine/voice/FilterLanes.h"
 #include "engine/voice/FilterTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 // One voice's filter section: the per-sample cutoff and resonance with their smoothing, the
@@ -94,6 +96,10 @@ public:
                                  int numSamples, Workspace& workspace) noexcept;
 
 private:
+    static constexpr float minimumCutoff = 20.0f;
+    static constexpr float minimumResonance = 0.1f, maximumResonance = 10.0f;
+    static constexpr double smoothingSnap = 0.00001;
+
     // The states of one filter per row, left and right.
     using ChannelStates = float[filterlanes::row::numStates][2];
 
@@ -127,3 +133,42 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceFilter)
 };
+
+// Inline: the voice calls it for every sample.
+inline void VoiceFilter::computeSample (int i, float filterEnvelope, float envelopeAmountOffset, float cutoffOffset,
+                                 float resonanceOffset) noexcept
+{
+    // The cutoff glides in log2, so a change sweeps exponentially in Hz (12 ms time constant).
+    if (smoothedLog2Cutoff != log2Target)
+    {
+        smoothedLog2Cutoff += (log2Target - smoothedLog2Cutoff) * smoothingCoefficient;
+
+        if (std::abs (log2Target - smoothedLog2Cutoff) <= smoothingSnap)
+            smoothedLog2Cutoff = log2Target;
+    }
+
+    const auto resonanceGoal = (double) resonanceTarget;
+
+    if (smoothedResonance != resonanceGoal)
+    {
+        smoothedResonance += (resonanceGoal - smoothedResonance) * smoothingCoefficient;
+
+        if (std::abs (resonanceGoal - smoothedResonance) <= smoothingSnap)
+            smoothedResonance = resonanceGoal;
+    }
+
+    const auto base = smoothedLog2Cutoff == log2Target ? cutoffTarget : std::exp2 ((float) smoothedLog2Cutoff);
+    const auto semitones = (envelopeAmount + envelopeAmountOffset) * filterEnvelope + cutoffOffset + keyOffset;
+
+    // A held offset (key tracking, velocity, a sustained envelope) keeps its factor.
+    if (semitones != lastSemitones)
+    {
+        lastSemitones = semitones;
+        lastFactor = std::exp2 (semitones / 12.0f);
+    }
+
+    const auto cutoff = semitones != 0.0f ? base * lastFactor : base;
+
+    cutoffPerSample[(size_t) i] = std::clamp (cutoff, minimumCutoff, maxCutoff);
+    resonancePerSample[(size_t) i] = std::clamp ((float) smoothedResonance + resonanceOffset, minimumResonance, maximumResonance);
+}

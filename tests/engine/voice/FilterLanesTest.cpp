@@ -73,7 +73,7 @@ struct LaneRig
         c.oversampled = oversampled.data();
         c.cutoff = cutoff_.data();
         c.resonance = resonance_.data();
-        c.stride = maxLanes;
+        c.stride = c.settingsStride = maxLanes;
         c.numSamples = numSamples;
         c.mode = mode;
         c.shaper = shaper;
