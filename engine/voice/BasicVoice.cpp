@@ -219,17 +219,12 @@ void BasicVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     {
         const auto chunk = std::min (maxChunkSize, numSamples);
 
-        if (getCurrentlyPlayingNote() < 0)
-        {
-            if (tailGain <= 0.0f)
-                return;
+        if (getCurrentlyPlayingNote() < 0 && tailGain <= 0.0f)
+            return;
 
-            renderTail (outputBuffer, startSample, chunk);
-        }
-        else
-        {
-            renderVoiceBlock (outputBuffer, startSample, chunk);
-        }
+        renderChunkStart (outputBuffer.getNumChannels(), chunk);
+        filterChunk();
+        renderChunkEnd (outputBuffer, startSample, chunk);
 
         startSample += chunk;
         numSamples -= chunk;
@@ -477,27 +472,55 @@ void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, in
     }
 }
 
-void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
 {
-    const auto numChannels = outputBuffer.getNumChannels();
+    chunkHasNote = getCurrentlyPlayingNote() >= 0;
+    chunkRequested = numSamples;
+    chunkRendered = 0;
+    chunkChannels = numOutputChannels;
+
+    if (! chunkHasNote)
+        return;
 
     // The snapshot of this call; a new oscillator, unison or filter configuration, or a new
     // parameter state, crossfades from the last output sample instead of jumping.
-    const auto settings = takeSettingsSnapshot (numChannels);
+    const auto settings = takeSettingsSnapshot (numOutputChannels);
     detectChanges (settings.signature);
 
     // Until the chunk is done or the amplitude envelope ends; then the filter section in place and
     // the output stage with the de-click tail on top.
-    const auto wasActive = ampEnvelope.isActive();
-    const auto rendered = renderDrySamples (settings, numSamples);
-    filter.process (scratchBuffer, numChannels >= 2 ? 2 : 1, rendered);
-    addToOutputWithTail (outputBuffer, startSample, rendered);
+    chunkWasActive = ampEnvelope.isActive();
+    chunkRendered = renderDrySamples (settings, numSamples);
+}
+
+int BasicVoice::getChunkLaneGroup() const noexcept
+{
+    return chunkHasNote && chunkRendered == chunkRequested ? filter.getLaneGroup() : -1;
+}
+
+void BasicVoice::filterChunk() noexcept
+{
+    if (chunkHasNote)
+        filter.process (scratchBuffer, chunkChannels >= 2 ? 2 : 1, chunkRendered);
+}
+
+void BasicVoice::renderChunkEnd (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (! chunkHasNote)
+    {
+        renderTail (outputBuffer, startSample, numSamples);
+        return;
+    }
+
+    addToOutputWithTail (outputBuffer, startSample, chunkRendered);
 
     // End of note. An envelope that ends on the last sample is noticed by the next call.
-    if (! (rendered == numSamples && wasActive))
+    if (! (chunkRendered == numSamples && chunkWasActive))
     {
         lastOutput = {};
         noteActive = false;
         clearCurrentNote();
     }
+
+    chunkHasNote = false;
 }

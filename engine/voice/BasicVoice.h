@@ -40,6 +40,22 @@ public:
     // for every voice before playback.
     void prepareVoice (double sampleRate, int maximumBlockSize);
 
+    // One chunk of at most getMaxChunkSize() samples in three steps, for a synthesiser that runs
+    // the filters of several voices together: renderChunkStart renders the dry signal and the
+    // filter's per-sample settings, then either filterChunk or a group's
+    // VoiceFilter::processTogether over getFilter() and getChunkSignal(), then renderChunkEnd adds
+    // the voice to the output. A voice without a note adds only its de-click tail, at the end.
+    void renderChunkStart (int numOutputChannels, int numSamples);
+    void filterChunk() noexcept;
+    void renderChunkEnd (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+
+    // The filter's lane group (VoiceFilter::getLaneGroup) when the chunk has a note that lasted
+    // the whole chunk, else -1: the voice filters alone.
+    int getChunkLaneGroup() const noexcept;
+    VoiceFilter& getFilter() noexcept { return filter; }
+    juce::AudioBuffer<float>& getChunkSignal() noexcept { return scratchBuffer; }
+    int getChunkLength() const noexcept { return chunkRendered; }
+
     // Makes noise, drift and the extra voices' start phases repeatable (tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept;
 
@@ -74,7 +90,6 @@ private:
         double driftDepth = 0.0; // octaves at full drift
     };
 
-    void renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     CallSettings takeSettingsSnapshot (int numOutputChannels);
     void detectChanges (int signature);
     void applyDrift (double depth, VoiceModulation& modulation);
@@ -120,6 +135,10 @@ private:
     juce::AudioBuffer<float> scratchBuffer; // the dry voice signal of one chunk
     std::vector<float> gainPerSample;
     int maxChunkSize = 512;
+
+    // The chunk in progress.
+    bool chunkHasNote = false, chunkWasActive = false;
+    int chunkRequested = 0, chunkRendered = 0, chunkChannels = 0;
 
     std::array<float, 2> lastOutput {};
     std::array<float, 2> tailValue {};

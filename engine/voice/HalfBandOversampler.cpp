@@ -81,6 +81,31 @@ HalfBandOversampler::Sections HalfBandOversampler::arrange (const Path& path)
     return sections;
 }
 
+filterlanes::Design HalfBandOversampler::getLaneDesign() const noexcept
+{
+    using namespace filterlanes;
+    jassert (up.count == upDirectSections && up.shared == upDelayedSections);
+    jassert (down.count == downDirectSections && down.shared == downDelayedSections);
+
+    Design d;
+
+    for (int n = 0; n < std::min (up.count, upDirectSections); ++n)
+        d.upDirect[n] = up.coefficient[n][0];
+
+    for (int n = 0; n < std::min (up.shared, upDelayedSections); ++n)
+        d.upDelayed[n] = up.coefficient[n][2];
+
+    for (int n = 0; n < std::min (down.count, downDirectSections); ++n)
+        d.downDirect[n] = down.coefficient[n][0];
+
+    for (int n = 0; n < std::min (down.shared, downDelayedSections); ++n)
+        d.downDelayed[n] = down.coefficient[n][2];
+
+    d.thiranCoefficient = thiranCoefficient;
+    d.thiranDelay = delayed;
+    return d;
+}
+
 void HalfBandOversampler::reset() noexcept
 {
     for (auto* sections : { &up, &down })

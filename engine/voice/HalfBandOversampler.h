@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/voice/FilterLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -24,6 +26,9 @@ public:
     void processDown (float* left, float* right, int numSamples) noexcept;
 
     float* getUpsampled (int channel) noexcept { return upsampled[(size_t) channel].data(); }
+
+    // The same coefficients for the voice filter's lane kernels.
+    filterlanes::Design getLaneDesign() const noexcept;
 
 private:
     static constexpr int maxStages = 8;
