@@ -22,9 +22,13 @@ std::uint32_t toTurns (double turns) noexcept
 
 // The extra voices' pitch ratios at a unison amount. The offsets are thirds: one power of two
 // gives every ratio.
-std::array<double, OscillatorBank::numExtraVoices> extraRatios (float amount) noexcept
+double ratioOfThird (float amount) noexcept
 {
-    const auto third = std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+    return std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+}
+
+std::array<double, OscillatorBank::numExtraVoices> extraRatios (double third) noexcept
+{
     const auto down = 1.0 / third;
     return { down * down * down, down * down, down, third, third * third, third * third * third };
 }
@@ -151,7 +155,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
 
     if (amount != st.ratioAmount)
     {
-        st.extraRatio = extraRatios (amount);
+        st.extraRatio = extraRatios (ratioOfThird (amount));
         st.ratioAmount = amount;
     }
 
@@ -297,43 +301,49 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
         lanes.extraMask[lane] = -1;
     }
 
-    // Every lane's steps per sample: the stack's and the centre's fixed ones, the extra voices'
-    // worked out exactly as for a fixed amount, so that their phases follow the same path.
+    // The extra voices' steps per sample (the kernels take the other lanes' fixed ones), worked
+    // out exactly as for a held amount, so that their phases follow the same path.
+    std::array<double, maxRunLength> thirds;
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+        thirds[i] = run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0;
+
+    const auto centre = os.centreIncrement;
+    const auto used = (size_t) numUsedExtra;
+    const auto slots = usedExtraSlots;
+    const auto rowOffset = (size_t) firstExtraLane;
     const auto width = (size_t) lanes.numLanes;
+    const auto held = (float) (fixedMultiplier ? oscillatormath::clampIncrement (centre) : centre);
+    auto* const steps = stepPerSample.data();
+    auto* const increments = incrementPerSample.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
     {
-        auto* steps = stepPerSample.data() + (size_t) i * width;
-        auto* increments = incrementPerSample.data() + (size_t) i * width;
-        std::copy (lanes.fixedStep, lanes.fixedStep + width, steps);
-        std::copy (fixedMultiplier ? lanes.fixedDt : lanes.increment, (fixedMultiplier ? lanes.fixedDt : lanes.increment) + width,
-                   increments);
-        const auto amount = run.unisonAmount[(size_t) i];
+        auto* const rowSteps = steps + i * width + rowOffset;
+        auto* const rowIncrements = increments + i * width + rowOffset;
 
-        if (! (amount > 0.0f))
+        if (! (run.unisonAmount[i] > 0.0f))
         {
-            for (int k = 0; k < numUsedExtra; ++k)
-                steps[firstExtraLane + k] = 0; // held
-
+            std::fill (rowSteps, rowSteps + used, 0u);
+            std::fill (rowIncrements, rowIncrements + used, held);
             continue;
         }
 
-        const auto ratios = extraRatios (amount);
+        const auto ratios = extraRatios (thirds[i]);
 
-        for (int k = 0; k < numUsedExtra; ++k)
+        for (size_t k = 0; k < used; ++k)
         {
-            const auto lane = (size_t) (firstExtraLane + k);
-            const auto increment = os.centreIncrement * ratios[(size_t) usedExtraSlots[(size_t) k]];
+            const auto increment = centre * ratios[(size_t) slots[k]];
 
             if (fixedMultiplier)
             {
                 const auto clamped = oscillatormath::clampIncrement (increment);
-                steps[lane] = toTurns (clamped);
-                increments[lane] = (float) clamped;
+                rowSteps[k] = toTurns (clamped);
+                rowIncrements[k] = (float) clamped;
             }
             else
             {
-                increments[lane] = (float) increment;
+                rowIncrements[k] = (float) increment;
             }
         }
     }

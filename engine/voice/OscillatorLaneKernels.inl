@@ -182,25 +182,26 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
             if constexpr (movingAmount)
             {
                 // The extra voices' place follows the amount and their level the amount and the
-                // normalisation, the other voices' level the normalisation; the steps come per sample.
+                // normalisation, the other voices' level the normalisation.
                 const auto extra = loadI (b.extraMask + o);
                 const auto position = load (b.positionPerAmount + o) * amount;
                 const auto weight = select (extra, amount, load (b.mixShare + o)) * norm;
                 gainLeft = gainLeft * (1.0f - maxF (position, VF {})) * weight;
                 gainRight = gainRight * (1.0f + minF (position, VF {})) * weight;
+                // The extra voices' steps come per sample, the others' hold.
                 const auto row = i * b.numLanes + o;
 
                 if (in.multiplier == nullptr)
                 {
-                    dt = load (in.incrementPerSample + row);
-                    step = loadU (in.stepPerSample + row);
+                    dt = select (extra, load (in.incrementPerSample + row), load (b.fixedDt + o));
+                    step = (VU) (((VI) loadU (in.stepPerSample + row) & extra) | ((VI) loadU (b.fixedStep + o) & ~extra));
                 }
                 else
                 {
                     // An amount of 0 holds the extra voices.
                     const auto moves = loadI (b.advance + o) & ((amount > 0.0f) | ~extra);
-                    dt = minF (maxF (in.multiplier[i] * load (in.incrementPerSample + row), splat (0.000001f)),
-                               splat (0.45f));
+                    const auto increment = select (extra, load (in.incrementPerSample + row), load (b.increment + o));
+                    dt = minF (maxF (in.multiplier[i] * increment, splat (0.000001f)), splat (0.45f));
                     step = (VU) (__builtin_convertvector (dt * turnsPerUnit, VI) & moves);
                 }
 

@@ -41,8 +41,9 @@ struct StretchInputs
     int start = 0;
     int end = 0;
     // With a moving unison amount: the clamped amount and the power normalisation of each sample,
-    // and every lane's step and clamped increment per sample (without a multiplier) or its
-    // increment per sample (with one), in rows of numLanes from sample 0.
+    // and the extra voices' step and clamped increment per sample (without a multiplier) or their
+    // increment per sample (with one), in rows of numLanes from sample 0 (the other lanes' entries
+    // are not read).
     const float* unisonAmount = nullptr;
     const float* unisonNorm = nullptr;
     const std::uint32_t* stepPerSample = nullptr;
