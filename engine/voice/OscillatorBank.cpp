@@ -301,49 +301,52 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
         lanes.extraMask[lane] = -1;
     }
 
-    // The extra voices' steps per sample (the kernels take the other lanes' fixed ones), worked
-    // out exactly as for a held amount, so that their phases follow the same path.
-    std::array<double, maxRunLength> thirds;
+    // The extra voices' steps per sample, worked out exactly as for a held amount, so that their
+    // phases follow the same path.
+    std::array<std::array<double, numExtraVoices>, maxRunLength> ratios;
 
     for (size_t i = 0; i < (size_t) numSamples; ++i)
-        thirds[i] = run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0;
+        ratios[i] = extraRatios (run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0);
 
     const auto centre = os.centreIncrement;
-    const auto used = (size_t) numUsedExtra;
-    const auto slots = usedExtraSlots;
-    const auto rowOffset = (size_t) firstExtraLane;
-    const auto width = (size_t) lanes.numLanes;
     const auto held = (float) (fixedMultiplier ? oscillatormath::clampIncrement (centre) : centre);
-    auto* const steps = stepPerSample.data();
-    auto* const increments = incrementPerSample.data();
+    const auto samples = (size_t) numSamples;
 
-    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    for (int k = 0; k < numUsedExtra; ++k)
     {
-        auto* const rowSteps = steps + i * width + rowOffset;
-        auto* const rowIncrements = increments + i * width + rowOffset;
+        const auto lane = (size_t) (firstExtraLane + k);
+        const auto slot = (size_t) usedExtraSlots[(size_t) k];
 
-        if (! (run.unisonAmount[i] > 0.0f))
+        if (fixedMultiplier)
         {
-            std::fill (rowSteps, rowSteps + used, 0u);
-            std::fill (rowIncrements, rowIncrements + used, held);
-            continue;
-        }
+            // Along the samples: the phase before each sample, then the phase after the run.
+            auto* const phases = stepPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            auto* const increments = incrementPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            auto phase = lanes.phase[lane];
 
-        const auto ratios = extraRatios (thirds[i]);
-
-        for (size_t k = 0; k < used; ++k)
-        {
-            const auto increment = centre * ratios[(size_t) slots[k]];
-
-            if (fixedMultiplier)
+            for (size_t i = 0; i < samples; ++i)
             {
-                const auto clamped = oscillatormath::clampIncrement (increment);
-                rowSteps[k] = toTurns (clamped);
-                rowIncrements[k] = (float) clamped;
+                const auto moves = run.unisonAmount[i] > 0.0f;
+                const auto clamped = oscillatormath::clampIncrement (centre * ratios[i][slot]);
+                phases[i] = phase;
+                increments[i] = moves ? (float) clamped : held;
+                phase += moves ? toTurns (clamped) : 0u;
             }
-            else
+
+            std::fill (phases + samples, phases + oscillatorlanes::laneRowLength, phase);
+            std::fill (increments + samples, increments + oscillatorlanes::laneRowLength, held);
+            lanes.phase[lane] = phase;
+        }
+        else
+        {
+            // Per sample, in rows of every lane.
+            const auto width = (size_t) lanes.numLanes;
+
+            for (size_t i = 0; i < samples; ++i)
             {
-                rowIncrements[k] = (float) increment;
+                const auto moves = run.unisonAmount[i] > 0.0f;
+                stepPerSample[i * width + lane] = 0;
+                incrementPerSample[i * width + lane] = moves ? (float) (centre * ratios[i][slot]) : held;
             }
         }
     }
@@ -484,11 +487,12 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
         const auto amountMoves = use.unison[n] && extrasHeard && os.waveform != OscillatorWaveform::whiteNoise
                                  && std::any_of (run.unisonAmount.begin() + 1, run.unisonAmount.begin() + numSamples,
                                                  [&run] (float a) { return a != run.unisonAmount[0]; });
-        const auto way = amountMoves ? oscillatorlanes::movingAmount
+        const auto way = amountMoves ? (fixedMultiplier ? oscillatorlanes::movingAlongSamples : oscillatorlanes::movingAmount)
                                      : (fixedMultiplier ? oscillatorlanes::heldSteps : oscillatorlanes::perSample);
+        const auto alongSamples = way == oscillatorlanes::heldSteps || way == oscillatorlanes::movingAlongSamples;
 
         const auto index = (int) n;
-        fillLanes (index, extrasHeard, way == oscillatorlanes::heldSteps && os.waveform != OscillatorWaveform::whiteNoise);
+        fillLanes (index, extrasHeard, alongSamples && os.waveform != OscillatorWaveform::whiteNoise);
         setStackSteps (index, fixedMultiplier);
         auto lanesAmount = -1.0f;
 
@@ -533,8 +537,8 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
                                                         run.fmIndex.data(), start, end };
                 inputs.unisonAmount = run.unisonAmount.data();
                 inputs.unisonNorm = run.unisonNorm.data();
-                inputs.stepPerSample = stepPerSample.data();
-                inputs.incrementPerSample = incrementPerSample.data();
+                inputs.stepPerSample = inputs.phaseAlongSamples = stepPerSample.data();
+                inputs.incrementPerSample = inputs.incrementAlongSamples = incrementPerSample.data();
                 kernels->tone[(int) os.waveform][withFm ? 1 : 0][way] (lanes, inputs, run.left.data(), run.right.data());
             }
 

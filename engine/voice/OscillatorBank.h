@@ -175,8 +175,9 @@ private:
     int centreLane = -1;     // the centre's lane, or -1
     int firstExtraLane = 0;  // the extra voices' lanes follow in the order of usedExtraSlots
     bool extrasInLanes = false;
-    alignas (64) std::array<std::uint32_t, maxRunLength * oscillatorlanes::maxLanes> stepPerSample {};
-    alignas (64) std::array<float, maxRunLength * oscillatorlanes::maxLanes> incrementPerSample {};
+    // The kernels' per-sample tables of a moving unison amount, in either of their layouts.
+    alignas (64) std::array<std::uint32_t, oscillatorlanes::tableSize> stepPerSample {};
+    alignas (64) std::array<float, oscillatorlanes::tableSize> incrementPerSample {};
 
     juce::Random noiseRandom;
 };

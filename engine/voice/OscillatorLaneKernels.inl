@@ -286,13 +286,101 @@ void renderBySamples (LaneBlock& b, const StretchInputs& in, float* left, float*
     std::memcpy (right + in.start, sumRight, sizeof (float) * (std::size_t) count);
 }
 
+// A moving unison amount without a multiplier, along the samples as above: the stack's and the
+// centre's phases move by their fixed steps, the extra voices' phases come worked out per sample;
+// every lane's gain follows the amount per sample as in the per-sample way.
+template <int waveform, bool withFm>
+void renderMovingAlongSamples (LaneBlock& b, const StretchInputs& in, float* left, float* right)
+{
+    const auto count = in.end - in.start;
+    const auto vectors = (count + width - 1) / width;
+    alignas (64) float sumLeft[maxRunLength] {};
+    alignas (64) float sumRight[maxRunLength] {};
+    alignas (64) float fm[maxRunLength] {};
+    alignas (64) float amount[maxRunLength] {};
+    alignas (64) float norm[maxRunLength] {};
+
+    if constexpr (withFm)
+        std::memcpy (fm, in.fmIndex + in.start, sizeof (float) * (std::size_t) count);
+
+    std::memcpy (amount, in.unisonAmount + in.start, sizeof (float) * (std::size_t) count);
+    std::memcpy (norm, in.unisonNorm + in.start, sizeof (float) * (std::size_t) count);
+
+    VU sampleIndex;
+
+    for (int k = 0; k < width; ++k)
+        sampleIndex[k] = (std::uint32_t) k;
+
+    for (int lane = 0; lane < b.numLanes; ++lane)
+    {
+        const auto extra = b.extraMask[lane] != 0;
+        const auto step = b.fixedStep[lane];
+        const auto startPhase = b.phase[lane];
+
+        if (! extra)
+        {
+            b.phase[lane] = startPhase + step * (std::uint32_t) count;
+
+            if (b.mixShare[lane] == 0.0f || (b.gainLeft[lane] == 0.0f && b.gainRight[lane] == 0.0f))
+                continue;
+        }
+
+        auto phase = startPhase + sampleIndex * step;
+        const auto stride = step * (std::uint32_t) width;
+        const auto* const phaseRow = in.phaseAlongSamples + lane * laneRowLength + in.start;
+        const auto* const incrementRow = in.incrementAlongSamples + lane * laneRowLength + in.start;
+        const auto fixedDt = splat (b.fixedDt[lane]), fixedInverseDt = splat (b.fixedInverseDt[lane]);
+        const auto baseLeft = splat (b.gainLeft[lane]), baseRight = splat (b.gainRight[lane]);
+        const auto position = splat (b.positionPerAmount[lane]), share = splat (b.mixShare[lane]);
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            const auto o = v * width;
+            const auto a = load (amount + o);
+            VF dt = fixedDt, inverseDt = fixedInverseDt, weight;
+            auto p = position;
+
+            if (extra)
+            {
+                phase = loadU (phaseRow + o);
+                dt = load (incrementRow + o);
+                inverseDt = 1.0f / dt;
+                p = position * a;
+                weight = a * load (norm + o);
+            }
+            else
+            {
+                weight = share * load (norm + o);
+            }
+
+            const auto value = laneValue<waveform, withFm> (phase, dt, inverseDt, load (fm + o));
+            const auto gainLeft = baseLeft * (1.0f - maxF (p, VF {})) * weight;
+            const auto gainRight = baseRight * (1.0f + minF (p, VF {})) * weight;
+            const auto l = load (sumLeft + o) + gainLeft * value;
+            const auto r = load (sumRight + o) + gainRight * value;
+            std::memcpy (sumLeft + o, &l, sizeof (l));
+            std::memcpy (sumRight + o, &r, sizeof (r));
+            phase += stride;
+        }
+    }
+
+    std::memcpy (left + in.start, sumLeft, sizeof (float) * (std::size_t) count);
+    std::memcpy (right + in.start, sumRight, sizeof (float) * (std::size_t) count);
+}
+
 const Kernels kernelTable {
-    { { { render<0, false, false>, render<0, false, true>, renderBySamples<0, false> },
-        { render<0, true, false>, render<0, true, true>, renderBySamples<0, true> } },
-      { { render<1, false, false>, render<1, false, true>, renderBySamples<1, false> },
-        { render<1, true, false>, render<1, true, true>, renderBySamples<1, true> } },
-      { { render<2, false, false>, render<2, false, true>, renderBySamples<2, false> },
-        { render<2, true, false>, render<2, true, true>, renderBySamples<2, true> } } },
+    { { { render<0, false, false>, render<0, false, true>, renderBySamples<0, false>,
+          renderMovingAlongSamples<0, false> },
+        { render<0, true, false>, render<0, true, true>, renderBySamples<0, true>,
+          renderMovingAlongSamples<0, true> } },
+      { { render<1, false, false>, render<1, false, true>, renderBySamples<1, false>,
+          renderMovingAlongSamples<1, false> },
+        { render<1, true, false>, render<1, true, true>, renderBySamples<1, true>,
+          renderMovingAlongSamples<1, true> } },
+      { { render<2, false, false>, render<2, false, true>, renderBySamples<2, false>,
+          renderMovingAlongSamples<2, false> },
+        { render<2, true, false>, render<2, true, true>, renderBySamples<2, true>,
+          renderMovingAlongSamples<2, true> } } },
     width,
     QUILLMERE_LANE_NAME
 };

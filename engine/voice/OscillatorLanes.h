@@ -11,6 +11,8 @@ namespace oscillatorlanes
 constexpr int maxLanes = 32;
 constexpr float turnsPerUnit = 4294967296.0f; // 2^32: a phase of one turn
 constexpr int maxRunLength = 64;                // samples in one stretch at most
+constexpr int laneRowLength = maxRunLength + 16; // one lane's values along a run, with room for a last whole vector
+constexpr int tableSize = maxLanes * laneRowLength; // holds either layout of the per-sample tables
 
 struct LaneBlock
 {
@@ -48,6 +50,11 @@ struct StretchInputs
     const float* unisonNorm = nullptr;
     const std::uint32_t* stepPerSample = nullptr;
     const float* incrementPerSample = nullptr;
+    // With a moving unison amount and no multiplier, along the samples: the extra voices' phases
+    // before each sample and their clamped increments, in rows of laneRowLength per lane from
+    // sample 0 (the other lanes' rows are not read, and the extra voices' phases are not moved).
+    const std::uint32_t* phaseAlongSamples = nullptr;
+    const float* incrementAlongSamples = nullptr;
 };
 
 // Renders samples start..end-1 of the lanes: the gain-weighted sums into left and right (which
@@ -55,17 +62,19 @@ struct StretchInputs
 using RenderFunction = void (*) (LaneBlock& block, const StretchInputs& inputs, float* left, float* right);
 
 // The ways through a stretch: lane by lane per sample, with or without a multiplier; the same with
-// a moving unison amount; and, for steps that hold through the stretch, sample vectors lane by lane.
+// a moving unison amount; and sample vectors lane by lane for steps that hold through the stretch,
+// or that only the unison amount moves.
 enum Way
 {
     perSample = 0,
     movingAmount = 1,
-    heldSteps = 2
+    heldSteps = 2,
+    movingAlongSamples = 3
 };
 
 struct Kernels
 {
-    RenderFunction tone[3][2][3]; // [sine, square, saw][without, with FM][way]
+    RenderFunction tone[3][2][4]; // [sine, square, saw][without, with FM][way]
     int lanes;                 // the vector width the kernels were built for
     const char* name;
 };

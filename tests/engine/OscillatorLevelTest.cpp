@@ -255,8 +255,10 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
     }
 
     std::array<float, 64> multiplier {}, fmIndex {}, amount {}, norm {};
-    std::vector<std::uint32_t> steps (64 * maxLanes);
-    std::vector<float> increments (64 * maxLanes);
+    // The tables hold rows per sample (with a multiplier) or per lane (along the samples): the
+    // same random values serve both.
+    std::vector<std::uint32_t> steps (tableSize);
+    std::vector<float> increments (tableSize);
 
     for (size_t i = 0; i < multiplier.size(); ++i)
     {
@@ -264,25 +266,29 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         fmIndex[i] = random.nextFloat();
         amount[i] = i % 9 == 0 ? 0.0f : random.nextFloat(); // at 0 the extra voices hold
         norm[i] = 1.0f / std::sqrt (1.0f + 6.0f * amount[i] * amount[i]);
+    }
 
-        for (size_t lane = 0; lane < (size_t) maxLanes; ++lane)
-        {
-            increments[i * maxLanes + lane] = block.increment[lane] * (0.99f + 0.02f * random.nextFloat());
-            steps[i * maxLanes + lane] = (std::uint32_t) (increments[i * maxLanes + lane] * 4294967296.0);
-        }
+    for (size_t j = 0; j < steps.size(); ++j)
+    {
+        increments[j] = block.increment[j % maxLanes] * (0.99f + 0.02f * random.nextFloat());
+        steps[j] = (std::uint32_t) (increments[j] * 4294967296.0);
     }
 
     for (int waveform = 0; waveform < 3; ++waveform)
     {
         for (int fm = 0; fm < 2; ++fm)
         {
-            for (int variant = 0; variant < 5; ++variant)
+            for (int variant = 0; variant < 8; ++variant)
             {
-                // Each way with and without a multiplier; held steps only without.
+                // Each way with and without a multiplier; the ways along the samples only without.
                 const auto fixed = variant % 2 == 0;
                 const auto way = variant / 2;
+
+                if (way >= heldSteps && ! fixed)
+                    continue;
+
                 const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64, amount.data(),
-                                             norm.data(), steps.data(), increments.data() };
+                                             norm.data(), steps.data(), increments.data(), steps.data(), increments.data() };
                 auto reference = block;
                 std::array<float, 64> referenceLeft {}, referenceRight {};
                 choice.sets[0]->tone[waveform][fm][way] (reference, inputs, referenceLeft.data(), referenceRight.data());
