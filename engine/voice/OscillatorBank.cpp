@@ -303,34 +303,61 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
 
     // The extra voices' steps per sample, worked out exactly as for a held amount, so that their
     // phases follow the same path.
-    std::array<std::array<double, numExtraVoices>, maxRunLength> ratios;
+    const auto samples = (size_t) numSamples;
+    std::array<std::array<double, maxRunLength>, numExtraVoices> ratios;
 
-    for (size_t i = 0; i < (size_t) numSamples; ++i)
-        ratios[i] = extraRatios (run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0);
+    for (size_t i = 0; i < samples; ++i)
+    {
+        const auto r = extraRatios (run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0);
+
+        for (size_t j = 0; j < (size_t) numExtraVoices; ++j)
+            ratios[j][i] = r[j];
+    }
+
+    for (auto& ratio : ratios)
+        std::fill (ratio.begin() + numSamples, ratio.end(), 1.0);
 
     const auto centre = os.centreIncrement;
     const auto held = (float) (fixedMultiplier ? oscillatormath::clampIncrement (centre) : centre);
-    const auto samples = (size_t) numSamples;
+    // Away from the clamp's bounds (every note but the highest), steps in vectors; the margin
+    // covers the rounding of the ratios.
+    const auto widestRatio = std::exp2 (extraDetuneCents / 1200.0);
+    const auto unclamped = centre * widestRatio < 0.449 && centre / widestRatio > 0.0000011;
 
     for (int k = 0; k < numUsedExtra; ++k)
     {
         const auto lane = (size_t) (firstExtraLane + k);
-        const auto slot = (size_t) usedExtraSlots[(size_t) k];
+        const auto& ratio = ratios[(size_t) usedExtraSlots[(size_t) k]];
 
         if (fixedMultiplier)
         {
             // Along the samples: the phase before each sample, then the phase after the run.
             auto* const phases = stepPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
             auto* const increments = incrementPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            std::array<std::uint32_t, maxRunLength> steps;
+
+            if (unclamped)
+            {
+                kernels->extraSteps (ratio.data(), run.unisonAmount.data(), centre, held, numSamples, steps.data(),
+                                     increments);
+            }
+            else
+            {
+                for (size_t i = 0; i < samples; ++i)
+                {
+                    const auto moves = run.unisonAmount[i] > 0.0f;
+                    const auto clamped = oscillatormath::clampIncrement (centre * ratio[i]);
+                    increments[i] = moves ? (float) clamped : held;
+                    steps[i] = moves ? toTurns (clamped) : 0u;
+                }
+            }
+
             auto phase = lanes.phase[lane];
 
             for (size_t i = 0; i < samples; ++i)
             {
-                const auto moves = run.unisonAmount[i] > 0.0f;
-                const auto clamped = oscillatormath::clampIncrement (centre * ratios[i][slot]);
                 phases[i] = phase;
-                increments[i] = moves ? (float) clamped : held;
-                phase += moves ? toTurns (clamped) : 0u;
+                phase += steps[i];
             }
 
             std::fill (phases + samples, phases + oscillatorlanes::laneRowLength, phase);
@@ -346,7 +373,7 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
             {
                 const auto moves = run.unisonAmount[i] > 0.0f;
                 stepPerSample[i * width + lane] = 0;
-                incrementPerSample[i * width + lane] = moves ? (float) (centre * ratios[i][slot]) : held;
+                incrementPerSample[i * width + lane] = moves ? (float) (centre * ratio[i]) : held;
             }
         }
     }

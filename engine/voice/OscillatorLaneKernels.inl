@@ -368,6 +368,28 @@ void renderMovingAlongSamples (LaneBlock& b, const StretchInputs& in, float* lef
     std::memcpy (right + in.start, sumRight, sizeof (float) * (std::size_t) count);
 }
 
+typedef double VD __attribute__ ((vector_size (width * 8)));
+
+void extraSteps (const double* ratio, const float* amount, double centreIncrement, float held, int numSamples,
+                 std::uint32_t* steps, float* increments)
+{
+    for (int i = 0; i < numSamples; i += width)
+    {
+        VD r;
+        std::memcpy (&r, ratio + i, sizeof (r));
+        // The rounding of the scalar code: the increment is below half a turn, so the 32-bit
+        // conversion truncates as the 64-bit one would. (The double vectors may be wider than a
+        // register: no function takes or returns them.)
+        const auto clamped = centreIncrement * r;
+        const auto turns = __builtin_convertvector (clamped * 4294967296.0 + 0.5, VI);
+        const auto moves = load (amount + i) > 0.0f;
+        const auto step = (VU) (turns & moves);
+        const auto narrow = select (moves, __builtin_convertvector (clamped, VF), splat (held));
+        std::memcpy (steps + i, &step, sizeof (step));
+        std::memcpy (increments + i, &narrow, sizeof (narrow));
+    }
+}
+
 const Kernels kernelTable {
     { { { render<0, false, false>, render<0, false, true>, renderBySamples<0, false>,
           renderMovingAlongSamples<0, false> },
@@ -381,6 +403,7 @@ const Kernels kernelTable {
           renderMovingAlongSamples<2, false> },
         { render<2, true, false>, render<2, true, true>, renderBySamples<2, true>,
           renderMovingAlongSamples<2, true> } } },
+    extraSteps,
     width,
     QUILLMERE_LANE_NAME
 };

@@ -72,9 +72,17 @@ enum Way
     movingAlongSamples = 3
 };
 
+// One extra voice's steps and increments along a run at a moving unison amount, from its pitch
+// ratios: exactly the integer step and the increment of a held amount at each sample, 0 and `held`
+// where the amount is 0. For increments the clamp leaves alone; whole vectors: the inputs and
+// outputs hold maxRunLength values.
+using ExtraStepsFunction = void (*) (const double* ratio, const float* amount, double centreIncrement, float held,
+                                     int numSamples, std::uint32_t* steps, float* increments);
+
 struct Kernels
 {
     RenderFunction tone[3][2][4]; // [sine, square, saw][without, with FM][way]
+    ExtraStepsFunction extraSteps;
     int lanes;                 // the vector width the kernels were built for
     const char* name;
 };

@@ -313,3 +313,41 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         }
     }
 }
+
+// The extra voices' steps along a moving unison amount are those of the scalar step rule in every
+// instruction set: the same integer step, the same increment, held where the amount is 0.
+TEST (OscillatorLanes, ExtraVoiceStepsMatchTheScalarRule)
+{
+    using namespace oscillatorlanes;
+    const auto& choice = kernelChoice();
+    juce::Random random (11);
+    std::array<double, maxRunLength> ratio {};
+    std::array<float, maxRunLength> amount {};
+
+    for (size_t i = 0; i < ratio.size(); ++i)
+    {
+        ratio[i] = 0.986 + 0.028 * random.nextDouble();
+        amount[i] = i % 7 == 0 ? 0.0f : random.nextFloat();
+    }
+
+    for (const auto centre : { 20.0 / 48000.0, 0.0123456, 0.4 })
+    {
+        for (int k = 0; k < choice.count; ++k)
+        {
+            std::array<std::uint32_t, maxRunLength> steps {};
+            std::array<float, maxRunLength> increments {};
+            choice.sets[k]->extraSteps (ratio.data(), amount.data(), centre, 0.25f, maxRunLength, steps.data(),
+                                        increments.data());
+
+            for (size_t i = 0; i < ratio.size(); ++i)
+            {
+                const auto increment = centre * ratio[i];
+                const auto moves = amount[i] > 0.0f;
+                EXPECT_EQ (steps[i], moves ? (std::uint32_t) (std::int64_t) (increment * 4294967296.0 + 0.5) : 0u)
+                    << choice.sets[k]->name << " " << i;
+                EXPECT_EQ (increments[i], moves ? (float) increment : 0.25f) << choice.sets[k]->name << " " << i;
+            }
+        }
+    }
+}
+
