@@ -134,34 +134,54 @@ void VoiceLfos::setModWheel (int destination, float amount) noexcept
 void VoiceLfos::applyModWheel (float wheelPosition, VoiceModulation* sums, int numSamples) noexcept
 {
     auto smoothed = smoothedWheel;
-    auto phase = vibratoPhase;
+    const auto count = (size_t) numSamples;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (wheelDestination == (int) ModWheelDestination::vibrato)
     {
-        smoothed += (wheelPosition - smoothed) * wheelCoefficient;
-        const auto w = wheelAmount * smoothed;
+        auto phase = vibratoPhase;
 
-        if (wheelDestination == (int) ModWheelDestination::vibrato)
+        // At rest (the wheel and its smoothing at 0) only the vibrato's phase moves.
+        if (smoothed == 0.0f && wheelPosition == 0.0f)
         {
-            // ±w semitones on every oscillator; nothing to add while the wheel rests.
-            if (w != 0.0f)
-            {
-                const auto vibrato = (double) (w * std::sin ((float) (twoPi * phase))) / 12.0;
-
-                for (auto& pitch : sums[i].pitchOctaves)
-                    pitch += vibrato;
-            }
-
-            phase = advancePhase (phase, vibratoIncrement);
+            for (size_t i = 0; i < count; ++i)
+                phase = advancePhase (phase, vibratoIncrement);
         }
-        else if (wheelDestination == (int) ModWheelDestination::filterCutoff)
+        else
         {
-            sums[i].cutoffSemitones += 48.0f * w;
+            for (size_t i = 0; i < count; ++i)
+            {
+                smoothed += (wheelPosition - smoothed) * wheelCoefficient;
+                const auto w = wheelAmount * smoothed;
+
+                // ±w semitones on every oscillator; nothing to add while the wheel rests.
+                if (w != 0.0f)
+                {
+                    const auto vibrato = (double) (w * std::sin ((float) (twoPi * phase))) / 12.0;
+
+                    for (auto& pitch : sums[i].pitchOctaves)
+                        pitch += vibrato;
+                }
+
+                phase = advancePhase (phase, vibratoIncrement);
+            }
+        }
+
+        vibratoPhase = phase;
+    }
+    else
+    {
+        const auto toCutoff = wheelDestination == (int) ModWheelDestination::filterCutoff;
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            smoothed += (wheelPosition - smoothed) * wheelCoefficient;
+
+            if (toCutoff)
+                sums[i].cutoffSemitones += 48.0f * (wheelAmount * smoothed);
         }
     }
 
     smoothedWheel = smoothed;
-    vibratoPhase = phase;
 }
 
 void VoiceLfos::applyLfos (VoiceModulation* sums, int numSamples) noexcept
