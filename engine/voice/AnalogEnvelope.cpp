@@ -6,11 +6,9 @@ namespace
 {
 // The attack aims at 1.3 and switches to the decay at 1.0, which it reaches after exactly
 // ln (1.3 / 0.3) = 1.466 time constants. Decay and release fall to 1 % in 4.6 time constants.
-constexpr double attackTarget = 1.3;
 constexpr double attackTimeConstants = 1.466;
 constexpr double fallTimeConstants = 4.6;
 constexpr double shortestTimeConstant = 0.00001;
-constexpr float stageThreshold = 0.0001f;
 
 double samplesPerTimeConstant (float seconds, double timeConstants, double sampleRate) noexcept
 {
@@ -98,51 +96,6 @@ void AnalogEnvelope::noteOff() noexcept
     {
         linear.noteOff();
     }
-}
-
-float AnalogEnvelope::getNextSample() noexcept
-{
-    if (! analogActive)
-        return linear.getNextSample();
-
-    switch (analogState)
-    {
-        case AnalogState::attack:
-            level += (float) (attackTarget - level) * attackCoefficient;
-
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                analogState = AnalogState::decay;
-            }
-            break;
-
-        case AnalogState::decay:
-            level = (level - cachedSustain) * decayCoefficient + cachedSustain;
-
-            if (level - cachedSustain < stageThreshold)
-                analogState = AnalogState::sustain;
-            break;
-
-        case AnalogState::sustain:
-            level = cachedSustain;
-            break;
-
-        case AnalogState::release:
-            level *= releaseCoefficient;
-
-            if (level < stageThreshold)
-            {
-                level = 0.0f;
-                analogState = AnalogState::idle;
-            }
-            break;
-
-        case AnalogState::idle:
-            break;
-    }
-
-    return level;
 }
 
 bool AnalogEnvelope::isActive() const noexcept

@@ -27,6 +27,11 @@ public:
     bool isAnalogActive() const noexcept { return analogActive; }
 
 private:
+    // The attack aims at 1.3 and switches to the decay at 1.0; a decay or release ends within
+    // this of its target.
+    static constexpr double attackTarget = 1.3;
+    static constexpr float stageThreshold = 0.0001f;
+
     enum class AnalogState { idle, attack, decay, sustain, release };
 
     void updateAnalogCoefficients() noexcept;
@@ -45,3 +50,49 @@ private:
     bool released = false;
     bool parametersPending = false;
 };
+
+// Inline: the voice calls it for every sample.
+inline float AnalogEnvelope::getNextSample() noexcept
+{
+    if (! analogActive)
+        return linear.getNextSample();
+
+    switch (analogState)
+    {
+        case AnalogState::attack:
+            level += (float) (attackTarget - level) * attackCoefficient;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                analogState = AnalogState::decay;
+            }
+            break;
+
+        case AnalogState::decay:
+            level = (level - cachedSustain) * decayCoefficient + cachedSustain;
+
+            if (level - cachedSustain < stageThreshold)
+                analogState = AnalogState::sustain;
+            break;
+
+        case AnalogState::sustain:
+            level = cachedSustain;
+            break;
+
+        case AnalogState::release:
+            level *= releaseCoefficient;
+
+            if (level < stageThreshold)
+            {
+                level = 0.0f;
+                analogState = AnalogState::idle;
+            }
+            break;
+
+        case AnalogState::idle:
+            break;
+    }
+
+    return level;
+}

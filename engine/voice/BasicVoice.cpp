@@ -438,6 +438,23 @@ void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, in
     auto* outLeft = outputBuffer.getWritePointer (0, startSample);
     auto* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
 
+    // Mostly no tail is fading: the plain sum, with no branch per sample.
+    if (tailGain <= 0.0f && numSamples > 0)
+    {
+        const auto* gains = gainPerSample.data();
+
+        for (int i = 0; i < numSamples; ++i)
+            outLeft[i] += scratchLeft[i] * gains[i];
+
+        if (outRight != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                outRight[i] += scratchRight[i] * gains[i];
+
+        const auto last = (size_t) numSamples - 1;
+        lastOutput = { scratchLeft[last] * gains[last], scratchRight[last] * gains[last] };
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto gain = gainPerSample[(size_t) i];
