@@ -4,7 +4,7 @@
 // lanes (voice v's left in lane 2v, its right in 2v + 1), for kernels built once per instruction
 // set like the oscillator lanes. The oversampler up, the drive and the character at twice the
 // rate, the oversampler down, the latency-rounding delay and "Clean" at the voice's rate.
-namespace filterlanes
+namespace voicelanes
 {
 constexpr int maxVoices = 16;
 constexpr int maxLanes = 2 * maxVoices;
@@ -118,4 +118,4 @@ const KernelChoice& kernelChoice() noexcept;
 // Runs the chunk's lanes [0, numLanes), numLanes a whole number of the kernels' vectors, in calls
 // of up to four vectors each.
 void processLanes (const Kernels& kernels, Chunk chunk, int numLanes) noexcept;
-} // namespace filterlanes
+} // namespace voicelanes

@@ -5,16 +5,16 @@
 // the same order; the coefficients are worked out again only for a vector whose cutoff or
 // resonance moved.
 
-#include "engine/voice/FilterLaneMath.h"
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLaneMath.h"
+#include "engine/voice/VoiceLanes.h"
 #include "engine/voice/FilterTypes.h"
 
 #include <cmath>
 
 namespace
 {
-using namespace filterlanes;
-using namespace filterlanemath;
+using namespace voicelanes;
+using namespace voicelanemath;
 
 constexpr int width = QUILLMERE_LANE_WIDTH;
 using VF = Vectors<width>::F;
@@ -542,10 +542,10 @@ void process (const Chunk& c) noexcept
 const Kernels kernels { { &process<1>, &process<2>, &process<4> }, width, QUILLMERE_LANE_NAME };
 } // namespace
 
-namespace filterlanes
+namespace voicelanes
 {
 const Kernels& QUILLMERE_LANE_ACCESSOR() noexcept
 {
     return kernels;
 }
-} // namespace filterlanes
+} // namespace voicelanes

@@ -1,5 +1,5 @@
-#include "engine/voice/FilterLaneMath.h"
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLaneMath.h"
+#include "engine/voice/VoiceLanes.h"
 #include "engine/voice/HalfBandOversampler.h"
 #include "engine/voice/VoiceFilter.h"
 
@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace filterlanes;
+using namespace voicelanes;
 
 struct Character
 {
@@ -95,7 +95,7 @@ struct LaneRig
 
 // Every kernel set this processor runs filters each lane to the same bits as the baseline, states
 // included: the instruction set chosen at start-up never changes the sound.
-TEST (FilterLanes, EveryInstructionSetFiltersAlike)
+TEST (VoiceLanes, EveryInstructionSetFiltersAlike)
 {
     const auto& choice = kernelChoice();
     ASSERT_GE (choice.count, 1);
@@ -132,7 +132,7 @@ TEST (FilterLanes, EveryInstructionSetFiltersAlike)
 
 // Filters that go through the lanes together come out exactly as each filtered alone, whatever
 // their notes, velocities and cutoff movements.
-TEST (FilterLanes, VoicesFilteredTogetherSoundAsAlone)
+TEST (VoiceLanes, VoicesFilteredTogetherSoundAsAlone)
 {
     constexpr int voices = 5, chunk = 128;
     constexpr double rate = 44100.0;
@@ -212,9 +212,9 @@ TEST (FilterLanes, VoicesFilteredTogetherSoundAsAlone)
 
 // The drive's saturation stays within 1e-4 of tanh at any input it can see, at every drive
 // amount; so does the whole drive over a signal's range.
-TEST (FilterLanes, DriveSaturationFollowsTanh)
+TEST (VoiceLanes, DriveSaturationFollowsTanh)
 {
-    using V = filterlanemath::Vectors<4>;
+    using V = voicelanemath::Vectors<4>;
     const float inputs[] = { -1.0e30f, -1000.0f, -50.0f, -8.0f, -3.0f, -1.0f, -0.5f, -0.1f, -1.0e-3f, -1.0e-7f, 0.0f,
                              1.0e-6f, 1.0e-4f, 0.01f, 0.2f, 0.7f, 1.5f, 4.0f, 20.0f, 87.0f, 1.0e6f, 1.0e30f };
     double worst = 0.0;
@@ -226,7 +226,7 @@ TEST (FilterLanes, DriveSaturationFollowsTanh)
         const auto mix = std::min (4.0f * fat, 1.0f);
         const auto saturation = [&] (float x)
         {
-            const auto y = filterlanemath::saturationLanes<4> (V::F {} + x, V::F {} + gain)[0];
+            const auto y = voicelanemath::saturationLanes<4> (V::F {} + x, V::F {} + gain)[0];
             const auto error = std::abs ((double) y - std::tanh ((double) gain * (double) x));
             worst = std::max (worst, error);
             EXPECT_LT (error, 1.0e-4) << "x " << x << " fat " << fat;
@@ -240,7 +240,7 @@ TEST (FilterLanes, DriveSaturationFollowsTanh)
             const auto x = (float) i * 0.0005f;
             saturation (x);
 
-            const auto y = filterlanemath::driveLanes<4> (V::F {} + x, V::F {} + gain, V::F {} + normaliser, V::F {} + mix)[0];
+            const auto y = voicelanemath::driveLanes<4> (V::F {} + x, V::F {} + gain, V::F {} + normaliser, V::F {} + mix)[0];
             const auto exact = (double) x + (std::tanh ((double) gain * (double) x) * (double) normaliser - (double) x) * (double) mix;
             EXPECT_NEAR (y, exact, 1.0e-4) << "x " << x << " fat " << fat;
         }
