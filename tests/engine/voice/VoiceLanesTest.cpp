@@ -1,5 +1,6 @@
 #include "engine/voice/VoiceLaneMath.h"
 #include "engine/voice/VoiceLanes.h"
+#include "engine/voice/AnalogEnvelope.h"
 #include "engine/voice/HalfBandOversampler.h"
 #include "engine/voice/VoiceFilter.h"
 
@@ -247,4 +248,113 @@ TEST (VoiceLanes, DriveSaturationFollowsTanh)
     }
 
     EXPECT_LT (worst, 1.0e-6);
+}
+
+namespace
+{
+// Envelopes of every kind in the lanes: both modes, every stage, with and without a decay, some
+// released at once, some a few samples before the chunk ends.
+struct EnvelopeRig
+{
+    static constexpr int numSamples = 300;
+    static constexpr double rate = 48000.0;
+
+    EnvelopeRig()
+    {
+        juce::Random random (5);
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            for (auto* e : { &filter[(size_t) v], &amp[(size_t) v] })
+            {
+                const auto analog = random.nextBool();
+                e->setSampleRate (rate);
+                e->setParameters (v % 5 == 0 ? 0.0f : 0.002f * random.nextFloat(), v % 7 == 3 ? 0.0f : 0.003f * random.nextFloat(),
+                                  random.nextFloat(), 0.002f * random.nextFloat(), analog);
+                e->noteOn();
+
+                for (int i = random.nextInt (200); --i >= 0;)
+                    e->getNextSample();
+
+                if (v % 3 == 1)
+                    e->noteOff();
+            }
+        }
+    }
+
+    // Into the lanes, through one kernel set, and back; filter levels and gains by sample.
+    void run (const Kernels& kernels)
+    {
+        std::memset (&lanes, 0, sizeof (lanes));
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            filter[(size_t) v].copyToLane (lanes, 0, v);
+            amp[(size_t) v].copyToLane (lanes, 1, v);
+            lanes.velocityGain[v] = 0.1f + 0.05f * (float) v;
+        }
+
+        EnvelopeChunk chunk;
+        chunk.lanes = &lanes;
+        chunk.filterLevels = filterLevels.data();
+        chunk.gains = gains.data();
+        chunk.stride = chunk.numLanes = maxVoices;
+        chunk.numSamples = numSamples;
+        kernels.envelopes (chunk);
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            filter[(size_t) v].copyFromLane (lanes, 0, v);
+            amp[(size_t) v].copyFromLane (lanes, 1, v);
+        }
+    }
+
+    std::array<AnalogEnvelope, maxVoices> filter, amp;
+    EnvelopeLanes lanes {};
+    std::vector<float> filterLevels = std::vector<float> (numSamples * maxVoices);
+    std::vector<float> gains = std::vector<float> (numSamples * maxVoices);
+};
+} // namespace
+
+// The envelopes in the lanes give every voice exactly what its own envelopes give sample by
+// sample, and stop each voice on the sample its amplitude envelope ends; every kernel set alike.
+TEST (VoiceLanes, EnvelopesRunAsEachVoiceAlone)
+{
+    const auto& choice = kernelChoice();
+
+    for (int k = 0; k < choice.count; ++k)
+    {
+        EnvelopeRig lanes, alone;
+        lanes.run (*choice.sets[k]);
+        auto ended = 0;
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            const auto index = (size_t) v;
+            auto length = 0;
+
+            while (length < EnvelopeRig::numSamples)
+            {
+                const auto at = (size_t) (length * maxVoices + v);
+                const auto filterLevel = alone.filter[index].getNextSample();
+                const auto gain = alone.amp[index].getNextSample() * (0.1f + 0.05f * (float) v);
+                EXPECT_EQ (lanes.filterLevels[at], filterLevel) << choice.sets[k]->name << " voice " << v << " sample " << length;
+                EXPECT_EQ (lanes.gains[at], gain) << choice.sets[k]->name << " voice " << v << " sample " << length;
+                ++length;
+
+                if (! alone.amp[index].isActive())
+                    break;
+            }
+
+            ended += length < EnvelopeRig::numSamples ? 1 : 0;
+            EXPECT_EQ (lanes.lanes.length[v], length) << choice.sets[k]->name << " voice " << v;
+            EXPECT_EQ (lanes.amp[index].isActive(), alone.amp[index].isActive()) << v;
+            EXPECT_EQ (lanes.amp[index].getNextSample(), alone.amp[index].getNextSample()) << v;
+            EXPECT_EQ (lanes.filter[index].getNextSample(), alone.filter[index].getNextSample()) << v;
+        }
+
+        // The rig has voices that end within the chunk and voices that go on.
+        EXPECT_GT (ended, 0);
+        EXPECT_LT (ended, maxVoices);
+    }
 }
