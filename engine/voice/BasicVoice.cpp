@@ -554,11 +554,13 @@ void BasicVoice::renderPreparedChunks (BasicVoice* const* voices, int count, int
         }
         else
         {
-            // A lane no voice uses idles from its first sample on.
+            // A lane no voice uses holds a silent linear sustain, which lets a chunk of held notes
+            // take the kernels' shortcut.
             for (size_t s = 0; s < 2; ++s)
             {
                 lanes.level[s][v] = lanes.attack[s][v] = lanes.decay[s][v] = lanes.release[s][v] = lanes.sustain[s][v] = 0.0f;
-                lanes.stage[s][v] = lanes.analog[s][v] = 0;
+                lanes.stage[s][v] = (std::int32_t) EnvelopeStage::sustain;
+                lanes.analog[s][v] = 0;
             }
 
             lanes.velocityGain[v] = 0.0f;

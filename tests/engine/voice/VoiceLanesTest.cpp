@@ -252,14 +252,22 @@ TEST (VoiceLanes, DriveSaturationFollowsTanh)
 
 namespace
 {
-// Envelopes of every kind in the lanes: both modes, every stage, with and without a decay, some
-// released at once, some a few samples before the chunk ends.
+enum class EnvelopeMix
+{
+    bothModes,
+    linearOnly,
+    analogOnly,
+    heldAtSustain
+};
+
+// Envelopes of every kind in the lanes: in either mode or both, every stage, with and without a
+// decay, some released at once, some a few samples before the chunk ends; or every one held.
 struct EnvelopeRig
 {
     static constexpr int numSamples = 300;
     static constexpr double rate = 48000.0;
 
-    EnvelopeRig()
+    explicit EnvelopeRig (EnvelopeMix mix)
     {
         juce::Random random (5);
 
@@ -267,7 +275,21 @@ struct EnvelopeRig
         {
             for (auto* e : { &filter[(size_t) v], &amp[(size_t) v] })
             {
-                const auto analog = random.nextBool();
+                const auto analog = mix == EnvelopeMix::bothModes ? random.nextBool() : mix == EnvelopeMix::analogOnly;
+
+                if (mix == EnvelopeMix::heldAtSustain)
+                {
+                    e->setSampleRate (rate);
+                    e->setParameters (0.0f, 0.0f, 0.2f + 0.05f * (float) v, 0.1f, v % 2 == 0);
+                    e->noteOn();
+
+                    // The analog attack and decay take a few samples even at zero times.
+                    for (int i = 0; i < 100; ++i)
+                        e->getNextSample();
+
+                    continue;
+                }
+
                 e->setSampleRate (rate);
                 e->setParameters (v % 5 == 0 ? 0.0f : 0.002f * random.nextFloat(), v % 7 == 3 ? 0.0f : 0.003f * random.nextFloat(),
                                   random.nextFloat(), 0.002f * random.nextFloat(), analog);
@@ -322,39 +344,45 @@ TEST (VoiceLanes, EnvelopesRunAsEachVoiceAlone)
 {
     const auto& choice = kernelChoice();
 
-    for (int k = 0; k < choice.count; ++k)
+    for (const auto mix : { EnvelopeMix::bothModes, EnvelopeMix::linearOnly, EnvelopeMix::analogOnly, EnvelopeMix::heldAtSustain })
     {
-        EnvelopeRig lanes, alone;
-        lanes.run (*choice.sets[k]);
-        auto ended = 0;
-
-        for (int v = 0; v < maxVoices; ++v)
+        for (int k = 0; k < choice.count; ++k)
         {
-            const auto index = (size_t) v;
-            auto length = 0;
+            EnvelopeRig lanes (mix), alone (mix);
+            lanes.run (*choice.sets[k]);
+            auto ended = 0;
 
-            while (length < EnvelopeRig::numSamples)
+            for (int v = 0; v < maxVoices; ++v)
             {
-                const auto at = (size_t) (length * maxVoices + v);
-                const auto filterLevel = alone.filter[index].getNextSample();
-                const auto gain = alone.amp[index].getNextSample() * (0.1f + 0.05f * (float) v);
-                EXPECT_EQ (lanes.filterLevels[at], filterLevel) << choice.sets[k]->name << " voice " << v << " sample " << length;
-                EXPECT_EQ (lanes.gains[at], gain) << choice.sets[k]->name << " voice " << v << " sample " << length;
-                ++length;
+                const auto index = (size_t) v;
+                auto length = 0;
 
-                if (! alone.amp[index].isActive())
-                    break;
+                while (length < EnvelopeRig::numSamples)
+                {
+                    const auto at = (size_t) (length * maxVoices + v);
+                    const auto filterLevel = alone.filter[index].getNextSample();
+                    const auto gain = alone.amp[index].getNextSample() * (0.1f + 0.05f * (float) v);
+                    EXPECT_EQ (lanes.filterLevels[at], filterLevel) << choice.sets[k]->name << " voice " << v << " sample " << length;
+                    EXPECT_EQ (lanes.gains[at], gain) << choice.sets[k]->name << " voice " << v << " sample " << length;
+                    ++length;
+
+                    if (! alone.amp[index].isActive())
+                        break;
+                }
+
+                ended += length < EnvelopeRig::numSamples ? 1 : 0;
+                EXPECT_EQ (lanes.lanes.length[v], length) << choice.sets[k]->name << " voice " << v;
+                EXPECT_EQ (lanes.amp[index].isActive(), alone.amp[index].isActive()) << v;
+                EXPECT_EQ (lanes.amp[index].getNextSample(), alone.amp[index].getNextSample()) << v;
+                EXPECT_EQ (lanes.filter[index].getNextSample(), alone.filter[index].getNextSample()) << v;
             }
 
-            ended += length < EnvelopeRig::numSamples ? 1 : 0;
-            EXPECT_EQ (lanes.lanes.length[v], length) << choice.sets[k]->name << " voice " << v;
-            EXPECT_EQ (lanes.amp[index].isActive(), alone.amp[index].isActive()) << v;
-            EXPECT_EQ (lanes.amp[index].getNextSample(), alone.amp[index].getNextSample()) << v;
-            EXPECT_EQ (lanes.filter[index].getNextSample(), alone.filter[index].getNextSample()) << v;
+            // The rig has voices that end within the chunk and voices that go on.
+            if (mix != EnvelopeMix::heldAtSustain)
+            {
+                EXPECT_GT (ended, 0);
+                EXPECT_LT (ended, maxVoices);
+            }
         }
-
-        // The rig has voices that end within the chunk and voices that go on.
-        EXPECT_GT (ended, 0);
-        EXPECT_LT (ended, maxVoices);
     }
 }
