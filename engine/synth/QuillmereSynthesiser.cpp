@@ -1,7 +1,5 @@
 #include "engine/synth/QuillmereSynthesiser.h"
 
-#include "engine/voice/BasicVoice.h"
-
 #include <algorithm>
 
 int QuillmereSynthesiser::getPlayMode() const noexcept
@@ -197,6 +195,7 @@ juce::SynthesiserVoice* QuillmereSynthesiser::findVoiceToSteal (juce::Synthesise
 
 void QuillmereSynthesiser::prepareVoiceLanes (int maxChunkSize)
 {
+    envelopeWorkspace.prepare (maxVoices, maxChunkSize);
     filterWorkspace.prepare (maxVoices, maxChunkSize);
     laneChunkSize = std::max (1, maxChunkSize);
 }
@@ -240,7 +239,9 @@ void QuillmereSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, 
         const auto chunk = std::min (chunkSize, numSamples);
 
         for (size_t v = 0; v < count; ++v)
-            sounding[v]->renderChunkStart (outputAudio.getNumChannels(), chunk);
+            sounding[v]->prepareChunk (outputAudio.getNumChannels(), chunk);
+
+        BasicVoice::renderPreparedChunks (sounding.data(), (int) count, chunk, envelopeWorkspace);
 
         // The filters in groups of one character, mode and drive; a filter alone runs by itself.
         std::array<bool, maxVoices> filtered {};

@@ -2,7 +2,7 @@
 
 #include "engine/ParameterReading.h"
 #include "engine/synth/PerformanceState.h"
-#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/BasicVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -35,7 +35,7 @@ public:
 
     int getPlayMode() const noexcept;
 
-    // Room for running the voices' filters together, for chunks of up to maxChunkSize samples;
+    // Room for running the voices' envelopes and filters together, for chunks of up to maxChunkSize samples;
     // called before playback.
     void prepareVoiceLanes (int maxChunkSize);
 
@@ -51,8 +51,9 @@ public:
     quillmere::RawParameter playModeParameter {};
 
 protected:
-    // The voices render their dry signals chunk by chunk, the filters of voices that run alike go
-    // through the lanes together, then each voice adds itself to the output, in voice order.
+    // Chunk by chunk: the envelopes of every voice with a note go through the lanes together,
+    // then each voice renders its dry signal, the filters of voices that run alike go through the
+    // lanes together, then each voice adds itself to the output, in voice order.
     using juce::Synthesiser::renderVoices;
     void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
 
@@ -69,6 +70,7 @@ private:
         float velocity = 0.0f;
     };
 
+    BasicVoice::EnvelopeWorkspace envelopeWorkspace;
     VoiceFilter::Workspace filterWorkspace;
     int laneChunkSize = 0;
 

@@ -56,6 +56,7 @@ void BasicVoice::sizeBuffers (int chunkSize)
 {
     scratchBuffer.setSize (2, chunkSize, false, true, true);
     gainPerSample.assign ((size_t) chunkSize, 0.0f);
+    envelopeWorkspace.prepare (1, chunkSize);
 }
 
 void BasicVoice::setRandomSeed (juce::int64 seed) noexcept
@@ -367,32 +368,21 @@ void BasicVoice::applyDrift (double depth, VoiceModulation& modulation)
     }
 }
 
-int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
+void BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples, const float* filterLevels,
+                                   const float* gains, int stride)
 {
     const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
     const auto filterOn = filter.isEnabled();
     auto* scratchLeft = scratchBuffer.getWritePointer (0);
     auto* scratchRight = scratchBuffer.getWritePointer (1);
     int rendered = 0;
-    bool envelopeEnded = false;
 
-    while (rendered < numSamples && ! envelopeEnded)
+    while (rendered < numSamples)
     {
-        const auto runLength = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
-        std::array<float, OscillatorBank::maxRunLength> filterLevels;
-        int inRun = 0;
+        const auto inRun = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
 
-        // The envelopes first: the run ends where the amplitude envelope does.
-        while (inRun < runLength && ! envelopeEnded)
-        {
-            filterLevels[(size_t) inRun] = filterEnvelope.getNextSample();
-            gainPerSample[(size_t) (rendered + inRun)] = ampEnvelope.getNextSample() * velocityGain;
-            ++inRun;
-            envelopeEnded = ! ampEnvelope.isActive();
-        }
-
-        // Then each source over the run, in the order of their sums: glide, the wheel, the drift,
-        // the LFOs. What they may move in the oscillators is all the oscillator bank reads.
+        // Each source over the run, in the order of their sums: glide, the wheel, the drift, the
+        // LFOs. What they may move in the oscillators is all the oscillator bank reads.
         auto* modulation = modulationRun.data();
         std::fill (modulation, modulation + inRun, noModulation);
         ModulationUse use;
@@ -419,16 +409,20 @@ int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
 
         lfos.applyLfos (modulation, inRun);
 
-        if (filterOn)
-            for (int i = 0; i < inRun; ++i)
-                filter.computeSample (rendered + i, filterLevels[(size_t) i], modulation[i].envelopeAmountSemitones,
+        for (int i = 0; i < inRun; ++i)
+        {
+            const auto at = (size_t) (rendered + i) * (size_t) stride;
+
+            if (filterOn)
+                filter.computeSample (rendered + i, filterLevels[at], modulation[i].envelopeAmountSemitones,
                                       modulation[i].cutoffSemitones, modulation[i].resonanceOffset);
+
+            gainPerSample[(size_t) (rendered + i)] = gains[at];
+        }
 
         oscillators.render (modulation, use, inRun, scratchLeft + rendered, scratchRight + rendered);
         rendered += inRun;
     }
-
-    return rendered;
 }
 
 void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
@@ -437,6 +431,23 @@ void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, in
     const auto* scratchRight = scratchBuffer.getReadPointer (1);
     auto* outLeft = outputBuffer.getWritePointer (0, startSample);
     auto* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+
+    // Mostly no tail is fading: the plain sum, with no branch per sample.
+    if (tailGain <= 0.0f && numSamples > 0)
+    {
+        const auto* gains = gainPerSample.data();
+
+        for (int i = 0; i < numSamples; ++i)
+            outLeft[i] += scratchLeft[i] * gains[i];
+
+        if (outRight != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                outRight[i] += scratchRight[i] * gains[i];
+
+        const auto last = (size_t) numSamples - 1;
+        lastOutput = { scratchLeft[last] * gains[last], scratchRight[last] * gains[last] };
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -472,7 +483,7 @@ void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, in
     }
 }
 
-void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
+void BasicVoice::prepareChunk (int numOutputChannels, int numSamples)
 {
     chunkHasNote = getCurrentlyPlayingNote() >= 0;
     chunkRequested = numSamples;
@@ -484,13 +495,92 @@ void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
 
     // The snapshot of this call; a new oscillator, unison or filter configuration, or a new
     // parameter state, crossfades from the last output sample instead of jumping.
-    const auto settings = takeSettingsSnapshot (numOutputChannels);
-    detectChanges (settings.signature);
-
-    // Until the chunk is done or the amplitude envelope ends; then the filter section in place and
-    // the output stage with the de-click tail on top.
+    chunkSettings = takeSettingsSnapshot (numOutputChannels);
+    detectChanges (chunkSettings.signature);
     chunkWasActive = ampEnvelope.isActive();
-    chunkRendered = renderDrySamples (settings, numSamples);
+}
+
+void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
+{
+    prepareChunk (numOutputChannels, numSamples);
+
+    auto* self = this;
+    renderPreparedChunks (&self, 1, numSamples, envelopeWorkspace);
+}
+
+void BasicVoice::EnvelopeWorkspace::prepare (int maxVoices, int maxChunkSize)
+{
+    const auto voices = std::clamp (maxVoices, 1, voicelanes::maxVoices);
+    const auto& kernels = voicelanes::kernelChoice().forLanes (voices);
+    laneCapacity = (voices + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
+    chunkCapacity = std::max (1, maxChunkSize);
+    filterLevels.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
+    gains.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
+}
+
+void BasicVoice::renderPreparedChunks (BasicVoice* const* voices, int count, int numSamples, EnvelopeWorkspace& w) noexcept
+{
+    // The voices with a note: until the chunk is done or its amplitude envelope ends. First both
+    // envelopes of every voice in the lanes, then each voice's modulation and dry signal.
+    std::array<BasicVoice*, voicelanes::maxVoices> playing {};
+    int numPlaying = 0;
+
+    for (int v = 0; v < count; ++v)
+        if (voices[v]->chunkHasNote && numPlaying < voicelanes::maxVoices)
+            playing[(size_t) numPlaying++] = voices[v];
+
+    if (numPlaying == 0)
+        return;
+
+    const auto& kernels = voicelanes::kernelChoice().forLanes (numPlaying);
+    const auto stride = (numPlaying + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
+    jassert (stride <= w.laneCapacity && numSamples <= w.chunkCapacity);
+    numSamples = std::min (numSamples, w.chunkCapacity);
+
+    auto& lanes = w.lanes;
+
+    for (int v = 0; v < stride; ++v)
+    {
+        if (v < numPlaying)
+        {
+            auto& voice = *playing[(size_t) v];
+            voice.filterEnvelope.copyToLane (lanes, 0, v);
+            voice.ampEnvelope.copyToLane (lanes, 1, v);
+            lanes.velocityGain[v] = voice.velocityGain;
+        }
+        else
+        {
+            // A lane no voice uses holds a silent linear sustain, which lets a chunk of held notes
+            // take the kernels' shortcut.
+            for (size_t s = 0; s < 2; ++s)
+            {
+                lanes.level[s][v] = lanes.attack[s][v] = lanes.decay[s][v] = lanes.release[s][v] = lanes.sustain[s][v] = 0.0f;
+                lanes.stage[s][v] = (std::int32_t) EnvelopeStage::sustain;
+                lanes.analog[s][v] = 0;
+            }
+
+            lanes.velocityGain[v] = 0.0f;
+        }
+    }
+
+    voicelanes::EnvelopeChunk chunk;
+    chunk.lanes = &lanes;
+    chunk.filterLevels = w.filterLevels.data();
+    chunk.gains = w.gains.data();
+    chunk.stride = stride;
+    chunk.numLanes = stride;
+    chunk.numSamples = numSamples;
+    kernels.envelopes (chunk);
+
+    for (int v = 0; v < numPlaying; ++v)
+    {
+        auto& voice = *playing[(size_t) v];
+        voice.filterEnvelope.copyFromLane (lanes, 0, v);
+        voice.ampEnvelope.copyFromLane (lanes, 1, v);
+
+        voice.chunkRendered = lanes.length[v];
+        voice.renderDrySamples (voice.chunkSettings, voice.chunkRendered, w.filterLevels.data() + v, w.gains.data() + v, stride);
+    }
 }
 
 int BasicVoice::getChunkLaneGroup() const noexcept

@@ -40,11 +40,29 @@ public:
     // for every voice before playback.
     void prepareVoice (double sampleRate, int maximumBlockSize);
 
-    // One chunk of at most getMaxChunkSize() samples in three steps, for a synthesiser that runs
-    // the filters of several voices together: renderChunkStart renders the dry signal and the
-    // filter's per-sample settings, then either filterChunk or a group's
-    // VoiceFilter::processTogether over getFilter() and getChunkSignal(), then renderChunkEnd adds
+    // Room for the envelopes of up to maxVoices voices' chunks at once.
+    class EnvelopeWorkspace
+    {
+    public:
+        void prepare (int maxVoices, int maxChunkSize);
+
+    private:
+        friend class BasicVoice;
+        voicelanes::EnvelopeLanes lanes {};
+        std::vector<float> filterLevels, gains; // by sample, then voice
+        int laneCapacity = 0, chunkCapacity = 0;
+    };
+
+    // One chunk of at most getMaxChunkSize() samples in steps, for a synthesiser that runs the
+    // envelopes and filters of several voices together: prepareChunk takes the chunk's settings;
+    // renderPreparedChunks runs the envelopes of the voices with a note in lanes, then renders
+    // each one's dry signal and per-sample filter settings; then either filterChunk or a group's
+    // VoiceFilter::processTogether over getFilter() and getChunkSignal(); then renderChunkEnd adds
     // the voice to the output. A voice without a note adds only its de-click tail, at the end.
+    // renderChunkStart is the first two steps for this voice alone.
+    void prepareChunk (int numOutputChannels, int numSamples);
+    static void renderPreparedChunks (BasicVoice* const* voices, int count, int numSamples,
+                                      EnvelopeWorkspace& workspace) noexcept;
     void renderChunkStart (int numOutputChannels, int numSamples);
     void filterChunk() noexcept;
     void renderChunkEnd (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
@@ -93,9 +111,11 @@ private:
     CallSettings takeSettingsSnapshot (int numOutputChannels);
     void detectChanges (int signature);
     void applyDrift (double depth, VoiceModulation& modulation);
-    // Gathers the modulation and renders the dry oscillator samples into the scratch buffer, with
-    // the gain of each sample; returns how many samples the amplitude envelope lasted.
-    int renderDrySamples (const CallSettings& settings, int numSamples);
+    // Gathers the modulation and renders numSamples dry oscillator samples into the scratch
+    // buffer, with the gain of each sample; the filter envelope's values and the gains come from
+    // the envelope lanes, `stride` apart.
+    void renderDrySamples (const CallSettings& settings, int numSamples, const float* filterLevels, const float* gains,
+                           int stride);
     void addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void applyEnvelopeParameters();
@@ -137,6 +157,8 @@ private:
     int maxChunkSize = 512;
 
     // The chunk in progress.
+    CallSettings chunkSettings;
+    EnvelopeWorkspace envelopeWorkspace;
     bool chunkHasNote = false, chunkWasActive = false;
     int chunkRequested = 0, chunkRendered = 0, chunkChannels = 0;
 

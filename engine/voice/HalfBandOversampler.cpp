@@ -81,9 +81,9 @@ HalfBandOversampler::Sections HalfBandOversampler::arrange (const Path& path)
     return sections;
 }
 
-filterlanes::Design HalfBandOversampler::getLaneDesign() const noexcept
+voicelanes::Design HalfBandOversampler::getLaneDesign() const noexcept
 {
-    using namespace filterlanes;
+    using namespace voicelanes;
     jassert (up.count == upDirectSections && up.shared == upDelayedSections);
     jassert (down.count == downDirectSections && down.shared == downDelayedSections);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -28,7 +28,7 @@ public:
     float* getUpsampled (int channel) noexcept { return upsampled[(size_t) channel].data(); }
 
     // The same coefficients for the voice filter's lane kernels.
-    filterlanes::Design getLaneDesign() const noexcept;
+    voicelanes::Design getLaneDesign() const noexcept;
 
 private:
     static constexpr int maxStages = 8;

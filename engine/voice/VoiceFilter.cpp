@@ -14,7 +14,7 @@ constexpr int unpreparedChunkSize = 512;
 // What a lane no voice uses filters: silence through a valid filter.
 constexpr float idleCutoff = 1000.0f, idleResonance = 0.707f;
 
-const filterlanes::Design& oversamplerDesign()
+const voicelanes::Design& oversamplerDesign()
 {
     static const auto design = HalfBandOversampler().getLaneDesign();
     return design;
@@ -55,17 +55,17 @@ void VoiceFilter::clearRows (int first, int end) noexcept
 
 void VoiceFilter::reset() noexcept
 {
-    clearRows (0, filterlanes::row::numStates);
+    clearRows (0, voicelanes::row::numStates);
 }
 
 void VoiceFilter::resetFilters() noexcept
 {
-    clearRows (filterlanes::row::endOfOversampler, filterlanes::row::numStates);
+    clearRows (voicelanes::row::endOfOversampler, voicelanes::row::numStates);
 }
 
 void VoiceFilter::resetSecondStage() noexcept
 {
-    clearRows (filterlanes::row::clean + 2, filterlanes::row::clean + 4);
+    clearRows (voicelanes::row::clean + 2, voicelanes::row::clean + 4);
 }
 
 void VoiceFilter::setControls (const Controls& c, int noteNumber, float velocity) noexcept
@@ -109,7 +109,7 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
 {
     if (! enabled)
     {
-        clearRows (0, filterlanes::row::endOfOversampler);
+        clearRows (0, voicelanes::row::endOfOversampler);
         return;
     }
 
@@ -126,8 +126,8 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
 void VoiceFilter::Workspace::prepare (int maxVoices, int maxChunkSize)
 {
     // Lanes for every voice's two channels, padded to whole vectors of the widest kernels.
-    const auto lanes = 2 * std::clamp (maxVoices, 1, filterlanes::maxVoices);
-    const auto& kernels = filterlanes::kernelChoice().forLanes (lanes);
+    const auto lanes = 2 * std::clamp (maxVoices, 1, voicelanes::maxVoices);
+    const auto& kernels = voicelanes::kernelChoice().forLanes (lanes);
     laneCapacity = (lanes + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
     chunkCapacity = std::max (1, maxChunkSize);
 
@@ -141,7 +141,7 @@ void VoiceFilter::Workspace::prepare (int maxVoices, int maxChunkSize)
 void VoiceFilter::processTogether (VoiceFilter* const* filters, juce::AudioBuffer<float>* const* signals, int count,
                                    int numSamples, Workspace& w) noexcept
 {
-    using namespace filterlanes;
+    using namespace voicelanes;
 
     const auto& kernels = kernelChoice().forLanes (2 * count);
     const auto usedLanes = 2 * count;

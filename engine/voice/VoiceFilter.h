@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLanes.h"
 #include "engine/voice/FilterTypes.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 // One voice's filter section: the per-sample cutoff and resonance with their smoothing, the
 // "Filter Fat" pre-drive and the four characters. The drive and the non-linear characters run at
 // twice the voice's rate; "Clean" runs at the voice's rate after the oversampler. The sample
-// loops are the lane kernels' (FilterLanes), for this voice alone or for several voices at once.
+// loops are the lane kernels' (VoiceLanes), for this voice alone or for several voices at once.
 //
 // Use per render call: setControls (after the snapshot), then per sample computeSample into the
 // chunk's slots, then process over the chunk's dry signal.
@@ -81,7 +81,7 @@ public:
     private:
         friend class VoiceFilter;
         std::vector<float> signal, oversampled, cutoff, resonance; // by sample, then lane
-        filterlanes::LaneStates states {};
+        voicelanes::LaneStates states {};
         int laneCapacity = 0, chunkCapacity = 0;
     };
 
@@ -101,7 +101,7 @@ private:
     static constexpr double smoothingSnap = 0.00001;
 
     // The states of one filter per row, left and right.
-    using ChannelStates = float[filterlanes::row::numStates][2];
+    using ChannelStates = float[voicelanes::row::numStates][2];
 
     void clearRows (int first, int end) noexcept;
 
@@ -111,7 +111,7 @@ private:
     float highPassCoefficient = 0.0f; // the Acid feedback's, at the oversampled rate
 
     ChannelStates states {};
-    filterlanes::Design design;
+    voicelanes::Design design;
     Workspace ownWorkspace;
 
     std::vector<float> cutoffPerSample, resonancePerSample;

@@ -1,10 +1,13 @@
 #pragma once
 
-// The voice filter section of several voices at once: every voice's two channels side by side in
-// lanes (voice v's left in lane 2v, its right in 2v + 1), for kernels built once per instruction
-// set like the oscillator lanes. The oversampler up, the drive and the character at twice the
-// rate, the oversampler down, the latency-rounding delay and "Clean" at the voice's rate.
-namespace filterlanes
+#include <cstdint>
+
+// The voice section of several voices at once, for kernels built once per instruction set like
+// the oscillator lanes. The filter section has every voice's two channels side by side in lanes
+// (voice v's left in lane 2v, its right in 2v + 1): the oversampler up, the drive and the
+// character at twice the rate, the oversampler down, the latency-rounding delay and "Clean" at the
+// voice's rate. The envelopes have one voice per lane.
+namespace voicelanes
 {
 constexpr int maxVoices = 16;
 constexpr int maxLanes = 2 * maxVoices;
@@ -86,9 +89,40 @@ struct Chunk
 
 using ProcessFunction = void (*) (const Chunk& chunk);
 
+// The filter and amplitude envelopes of up to maxVoices voices, one voice per lane: set 0 the
+// filter envelope's, set 1 the amplitude envelope's, each in the mode it runs in.
+struct EnvelopeLanes
+{
+    alignas (64) float level[2][maxVoices];
+    alignas (64) float attack[2][maxVoices];  // the linear mode's rate or the analog mode's coefficient
+    alignas (64) float decay[2][maxVoices];
+    alignas (64) float release[2][maxVoices];
+    alignas (64) float sustain[2][maxVoices];
+    alignas (64) std::int32_t stage[2][maxVoices];  // EnvelopeStage
+    alignas (64) std::int32_t analog[2][maxVoices]; // -1 in the analog mode, 0 in the linear
+    alignas (64) float velocityGain[maxVoices];
+    alignas (64) std::int32_t length[maxVoices]; // out: the samples up to the amplitude envelope's end
+};
+
+// Up to numSamples samples of lanes [0, numLanes), a whole number of the kernels' vectors: each
+// sample's filter envelope value and gain (amplitude envelope × velocity gain), by sample with
+// `stride` floats per sample. A lane stops after the sample its amplitude envelope ends on.
+struct EnvelopeChunk
+{
+    EnvelopeLanes* lanes = nullptr;
+    float* filterLevels = nullptr;
+    float* gains = nullptr;
+    int stride = 0;
+    int numLanes = 0;
+    int numSamples = 0;
+};
+
+using EnvelopeFunction = void (*) (const EnvelopeChunk& chunk);
+
 struct Kernels
 {
     ProcessFunction process[3]; // for 1, 2 and 4 vectors per call
+    EnvelopeFunction envelopes;
     int lanes;                  // the vector width the kernels were built for
     const char* name;
 };
@@ -118,4 +152,4 @@ const KernelChoice& kernelChoice() noexcept;
 // Runs the chunk's lanes [0, numLanes), numLanes a whole number of the kernels' vectors, in calls
 // of up to four vectors each.
 void processLanes (const Kernels& kernels, Chunk chunk, int numLanes) noexcept;
-} // namespace filterlanes
+} // namespace voicelanes

@@ -1,8 +1,8 @@
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include "engine/voice/OscillatorLanes.h"
 
-namespace filterlanes
+namespace voicelanes
 {
 namespace
 {
@@ -47,4 +47,4 @@ void processLanes (const Kernels& kernels, Chunk chunk, int numLanes) noexcept
         numLanes -= done;
     }
 }
-} // namespace filterlanes
+} // namespace voicelanes

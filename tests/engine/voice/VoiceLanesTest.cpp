@@ -1,5 +1,6 @@
-#include "engine/voice/FilterLaneMath.h"
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLaneMath.h"
+#include "engine/voice/VoiceLanes.h"
+#include "engine/voice/AnalogEnvelope.h"
 #include "engine/voice/HalfBandOversampler.h"
 #include "engine/voice/VoiceFilter.h"
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-using namespace filterlanes;
+using namespace voicelanes;
 
 struct Character
 {
@@ -95,7 +96,7 @@ struct LaneRig
 
 // Every kernel set this processor runs filters each lane to the same bits as the baseline, states
 // included: the instruction set chosen at start-up never changes the sound.
-TEST (FilterLanes, EveryInstructionSetFiltersAlike)
+TEST (VoiceLanes, EveryInstructionSetFiltersAlike)
 {
     const auto& choice = kernelChoice();
     ASSERT_GE (choice.count, 1);
@@ -132,7 +133,7 @@ TEST (FilterLanes, EveryInstructionSetFiltersAlike)
 
 // Filters that go through the lanes together come out exactly as each filtered alone, whatever
 // their notes, velocities and cutoff movements.
-TEST (FilterLanes, VoicesFilteredTogetherSoundAsAlone)
+TEST (VoiceLanes, VoicesFilteredTogetherSoundAsAlone)
 {
     constexpr int voices = 5, chunk = 128;
     constexpr double rate = 44100.0;
@@ -212,9 +213,9 @@ TEST (FilterLanes, VoicesFilteredTogetherSoundAsAlone)
 
 // The drive's saturation stays within 1e-4 of tanh at any input it can see, at every drive
 // amount; so does the whole drive over a signal's range.
-TEST (FilterLanes, DriveSaturationFollowsTanh)
+TEST (VoiceLanes, DriveSaturationFollowsTanh)
 {
-    using V = filterlanemath::Vectors<4>;
+    using V = voicelanemath::Vectors<4>;
     const float inputs[] = { -1.0e30f, -1000.0f, -50.0f, -8.0f, -3.0f, -1.0f, -0.5f, -0.1f, -1.0e-3f, -1.0e-7f, 0.0f,
                              1.0e-6f, 1.0e-4f, 0.01f, 0.2f, 0.7f, 1.5f, 4.0f, 20.0f, 87.0f, 1.0e6f, 1.0e30f };
     double worst = 0.0;
@@ -226,7 +227,7 @@ TEST (FilterLanes, DriveSaturationFollowsTanh)
         const auto mix = std::min (4.0f * fat, 1.0f);
         const auto saturation = [&] (float x)
         {
-            const auto y = filterlanemath::saturationLanes<4> (V::F {} + x, V::F {} + gain)[0];
+            const auto y = voicelanemath::saturationLanes<4> (V::F {} + x, V::F {} + gain)[0];
             const auto error = std::abs ((double) y - std::tanh ((double) gain * (double) x));
             worst = std::max (worst, error);
             EXPECT_LT (error, 1.0e-4) << "x " << x << " fat " << fat;
@@ -240,11 +241,148 @@ TEST (FilterLanes, DriveSaturationFollowsTanh)
             const auto x = (float) i * 0.0005f;
             saturation (x);
 
-            const auto y = filterlanemath::driveLanes<4> (V::F {} + x, V::F {} + gain, V::F {} + normaliser, V::F {} + mix)[0];
+            const auto y = voicelanemath::driveLanes<4> (V::F {} + x, V::F {} + gain, V::F {} + normaliser, V::F {} + mix)[0];
             const auto exact = (double) x + (std::tanh ((double) gain * (double) x) * (double) normaliser - (double) x) * (double) mix;
             EXPECT_NEAR (y, exact, 1.0e-4) << "x " << x << " fat " << fat;
         }
     }
 
     EXPECT_LT (worst, 1.0e-6);
+}
+
+namespace
+{
+enum class EnvelopeMix
+{
+    bothModes,
+    linearOnly,
+    analogOnly,
+    heldAtSustain
+};
+
+// Envelopes of every kind in the lanes: in either mode or both, every stage, with and without a
+// decay, some released at once, some a few samples before the chunk ends; or every one held.
+struct EnvelopeRig
+{
+    static constexpr int numSamples = 300;
+    static constexpr double rate = 48000.0;
+
+    explicit EnvelopeRig (EnvelopeMix mix)
+    {
+        juce::Random random (5);
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            for (auto* e : { &filter[(size_t) v], &amp[(size_t) v] })
+            {
+                const auto analog = mix == EnvelopeMix::bothModes ? random.nextBool() : mix == EnvelopeMix::analogOnly;
+
+                if (mix == EnvelopeMix::heldAtSustain)
+                {
+                    e->setSampleRate (rate);
+                    e->setParameters (0.0f, 0.0f, 0.2f + 0.05f * (float) v, 0.1f, v % 2 == 0);
+                    e->noteOn();
+
+                    // The analog attack and decay take a few samples even at zero times.
+                    for (int i = 0; i < 100; ++i)
+                        e->getNextSample();
+
+                    continue;
+                }
+
+                e->setSampleRate (rate);
+                e->setParameters (v % 5 == 0 ? 0.0f : 0.002f * random.nextFloat(), v % 7 == 3 ? 0.0f : 0.003f * random.nextFloat(),
+                                  random.nextFloat(), 0.002f * random.nextFloat(), analog);
+                e->noteOn();
+
+                for (int i = random.nextInt (200); --i >= 0;)
+                    e->getNextSample();
+
+                if (v % 3 == 1)
+                    e->noteOff();
+            }
+        }
+    }
+
+    // Into the lanes, through one kernel set, and back; filter levels and gains by sample.
+    void run (const Kernels& kernels)
+    {
+        std::memset (&lanes, 0, sizeof (lanes));
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            filter[(size_t) v].copyToLane (lanes, 0, v);
+            amp[(size_t) v].copyToLane (lanes, 1, v);
+            lanes.velocityGain[v] = 0.1f + 0.05f * (float) v;
+        }
+
+        EnvelopeChunk chunk;
+        chunk.lanes = &lanes;
+        chunk.filterLevels = filterLevels.data();
+        chunk.gains = gains.data();
+        chunk.stride = chunk.numLanes = maxVoices;
+        chunk.numSamples = numSamples;
+        kernels.envelopes (chunk);
+
+        for (int v = 0; v < maxVoices; ++v)
+        {
+            filter[(size_t) v].copyFromLane (lanes, 0, v);
+            amp[(size_t) v].copyFromLane (lanes, 1, v);
+        }
+    }
+
+    std::array<AnalogEnvelope, maxVoices> filter, amp;
+    EnvelopeLanes lanes {};
+    std::vector<float> filterLevels = std::vector<float> (numSamples * maxVoices);
+    std::vector<float> gains = std::vector<float> (numSamples * maxVoices);
+};
+} // namespace
+
+// The envelopes in the lanes give every voice exactly what its own envelopes give sample by
+// sample, and stop each voice on the sample its amplitude envelope ends; every kernel set alike.
+TEST (VoiceLanes, EnvelopesRunAsEachVoiceAlone)
+{
+    const auto& choice = kernelChoice();
+
+    for (const auto mix : { EnvelopeMix::bothModes, EnvelopeMix::linearOnly, EnvelopeMix::analogOnly, EnvelopeMix::heldAtSustain })
+    {
+        for (int k = 0; k < choice.count; ++k)
+        {
+            EnvelopeRig lanes (mix), alone (mix);
+            lanes.run (*choice.sets[k]);
+            auto ended = 0;
+
+            for (int v = 0; v < maxVoices; ++v)
+            {
+                const auto index = (size_t) v;
+                auto length = 0;
+
+                while (length < EnvelopeRig::numSamples)
+                {
+                    const auto at = (size_t) (length * maxVoices + v);
+                    const auto filterLevel = alone.filter[index].getNextSample();
+                    const auto gain = alone.amp[index].getNextSample() * (0.1f + 0.05f * (float) v);
+                    EXPECT_EQ (lanes.filterLevels[at], filterLevel) << choice.sets[k]->name << " voice " << v << " sample " << length;
+                    EXPECT_EQ (lanes.gains[at], gain) << choice.sets[k]->name << " voice " << v << " sample " << length;
+                    ++length;
+
+                    if (! alone.amp[index].isActive())
+                        break;
+                }
+
+                ended += length < EnvelopeRig::numSamples ? 1 : 0;
+                EXPECT_EQ (lanes.lanes.length[v], length) << choice.sets[k]->name << " voice " << v;
+                EXPECT_EQ (lanes.amp[index].isActive(), alone.amp[index].isActive()) << v;
+                EXPECT_EQ (lanes.amp[index].getNextSample(), alone.amp[index].getNextSample()) << v;
+                EXPECT_EQ (lanes.filter[index].getNextSample(), alone.filter[index].getNextSample()) << v;
+            }
+
+            // The rig has voices that end within the chunk and voices that go on.
+            if (mix != EnvelopeMix::heldAtSustain)
+            {
+                EXPECT_GT (ended, 0);
+                EXPECT_LT (ended, maxVoices);
+            }
+        }
+    }
 }

@@ -5,16 +5,16 @@
 // the same order; the coefficients are worked out again only for a vector whose cutoff or
 // resonance moved.
 
-#include "engine/voice/FilterLaneMath.h"
-#include "engine/voice/FilterLanes.h"
+#include "engine/voice/VoiceLaneMath.h"
+#include "engine/voice/VoiceLanes.h"
 #include "engine/voice/FilterTypes.h"
 
 #include <cmath>
 
 namespace
 {
-using namespace filterlanes;
-using namespace filterlanemath;
+using namespace voicelanes;
+using namespace voicelanemath;
 
 constexpr int width = QUILLMERE_LANE_WIDTH;
 using VF = Vectors<width>::F;
@@ -539,13 +539,211 @@ void process (const Chunk& c) noexcept
     withFilterMode (c.mode, [&] (auto m) { processWithMode<K, decltype (m)::value> (c); });
 }
 
-const Kernels kernels { { &process<1>, &process<2>, &process<4> }, width, QUILLMERE_LANE_NAME };
+inline VF selectF (VI mask, VF a, VF b) noexcept { return selectBits (mask, a, b); }
+inline VI selectI (VI mask, VI a, VI b) noexcept { return (a & mask) | (b & ~mask); }
+inline VI splatI (std::int32_t x) noexcept { return VI {} + x; }
+inline VI loadI (const std::int32_t* p) noexcept
+{
+    VI v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+inline void storeI (std::int32_t* p, VI v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+// One envelope sample in every lane, as AnalogEnvelope::getNextSample in the lane's mode: the
+// stage's step and its hand-over, the output the value after it (0 while the linear mode idles).
+struct EnvelopeStep
+{
+    VF level, output;
+    VI stage;
+};
+
+enum class Modes
+{
+    linear,
+    analog,
+    mixed
+};
+
+template <Modes modes>
+inline EnvelopeStep stepEnvelopes (VF level, VI stage, VI analog, VF attack, VF decay, VF release, VF sustain) noexcept
+{
+    constexpr std::int32_t idle = 0, attacking = 1, decaying = 2, sustaining = 3, releasing = 4;
+    constexpr float stageThreshold = 0.0001f;
+    const VF one = splat (1.0f), zero {};
+    const VI isIdle = stage == idle, isAttack = stage == attacking, isDecay = stage == decaying,
+             isSustain = stage == sustaining;
+
+    const auto byStage = [&] (VF whenAttack, VF whenDecay, VF whenRelease)
+    {
+        return selectF (isIdle, level, selectF (isAttack, whenAttack, selectF (isDecay, whenDecay,
+                                                                              selectF (isSustain, sustain, whenRelease))));
+    };
+    const auto stageByStage = [&] (VI whenAttack, VI whenDecay, VI whenRelease)
+    {
+        return selectI (isIdle, stage, selectI (isAttack, whenAttack, selectI (isDecay, whenDecay,
+                                                                              selectI (isSustain, stage, whenRelease))));
+    };
+
+    EnvelopeStep linearNext, analogNext;
+
+    if constexpr (modes != Modes::analog)
+    {
+        // The linear mode: straight lines, each stage ending on its target.
+        auto linearAttack = level + attack;
+        const VI linearAttackEnds = linearAttack >= 1.0f;
+        linearAttack = selectF (linearAttackEnds, one, linearAttack);
+        const auto linearAttackStage = selectI (linearAttackEnds, selectI (decay > 0.0f, splatI (decaying), splatI (sustaining)),
+                                                splatI (attacking));
+        auto linearDecay = level - decay;
+        const VI linearDecayEnds = linearDecay <= sustain;
+        linearDecay = selectF (linearDecayEnds, sustain, linearDecay);
+        const auto linearDecayStage = selectI (linearDecayEnds, splatI (sustaining), splatI (decaying));
+        auto linearRelease = level - release;
+        const VI linearReleaseEnds = linearRelease <= 0.0f;
+        linearRelease = selectF (linearReleaseEnds, zero, linearRelease);
+        const auto linearReleaseStage = selectI (linearReleaseEnds, splatI (idle), splatI (releasing));
+
+        linearNext.level = byStage (linearAttack, linearDecay, linearRelease);
+        linearNext.output = selectF (isIdle, zero, linearNext.level);
+        linearNext.stage = stageByStage (linearAttackStage, linearDecayStage, linearReleaseStage);
+    }
+
+    if constexpr (modes != Modes::linear)
+    {
+        // The analog mode: exponential segments; the attack's distance to its target in double.
+        using V = Vectors<width>;
+        const V::D wideLevel = __builtin_convertvector (level, V::D);
+        const V::D distance = 1.3 - wideLevel;
+        auto analogAttack = level + __builtin_convertvector (distance, VF) * attack;
+        const VI analogAttackEnds = analogAttack >= 1.0f;
+        analogAttack = selectF (analogAttackEnds, one, analogAttack);
+        const auto analogAttackStage = selectI (analogAttackEnds, splatI (decaying), splatI (attacking));
+        const auto analogDecay = (level - sustain) * decay + sustain;
+        const auto analogDecayStage = selectI (analogDecay - sustain < stageThreshold, splatI (sustaining), splatI (decaying));
+        auto analogRelease = level * release;
+        const VI analogReleaseEnds = analogRelease < stageThreshold;
+        analogRelease = selectF (analogReleaseEnds, zero, analogRelease);
+        const auto analogReleaseStage = selectI (analogReleaseEnds, splatI (idle), splatI (releasing));
+
+        analogNext.level = analogNext.output = byStage (analogAttack, analogDecay, analogRelease);
+        analogNext.stage = stageByStage (analogAttackStage, analogDecayStage, analogReleaseStage);
+    }
+
+    if constexpr (modes == Modes::linear)
+        return linearNext;
+    else if constexpr (modes == Modes::analog)
+        return analogNext;
+    else
+        return { selectF (analog, analogNext.level, linearNext.level), selectF (analog, analogNext.output, linearNext.output),
+                 selectI (analog, analogNext.stage, linearNext.stage) };
+}
+
+// The samples of one vector of lanes, each lane up to the sample its amplitude envelope ends on;
+// returns each lane's length.
+template <Modes modes>
+VI runEnvelopes (const EnvelopeChunk& c, size_t at, VF* level, VI* stage, const VI* analog, const VF* attack,
+                 const VF* decay, const VF* release, const VF* sustain, VF velocityGain) noexcept
+{
+    VI running = splatI (-1), length {};
+
+    for (int i = 0; i < c.numSamples; ++i)
+    {
+        VF output[2];
+
+        for (size_t s = 0; s < 2; ++s)
+        {
+            const auto next = stepEnvelopes<modes> (level[s], stage[s], analog[s], attack[s], decay[s], release[s], sustain[s]);
+            level[s] = selectF (running, next.level, level[s]);
+            stage[s] = selectI (running, next.stage, stage[s]);
+            output[s] = next.output;
+        }
+
+        const auto offset = (size_t) i * (size_t) c.stride + at;
+        store (c.filterLevels + offset, output[0]);
+        store (c.gains + offset, output[1] * velocityGain);
+
+        length = selectI (running, splatI (i + 1), length);
+        running &= stage[1] != 0;
+
+        if (! anyLane (running))
+            break;
+    }
+
+    return length;
+}
+
+void renderEnvelopes (const EnvelopeChunk& c) noexcept
+{
+    auto& e = *c.lanes;
+
+    for (int first = 0; first < c.numLanes; first += width)
+    {
+        const auto at = (size_t) first;
+        VF level[2], attack[2], decay[2], release[2], sustain[2];
+        VI stage[2], analog[2];
+
+        for (size_t s = 0; s < 2; ++s)
+        {
+            level[s] = load (&e.level[s][at]);
+            attack[s] = load (&e.attack[s][at]);
+            decay[s] = load (&e.decay[s][at]);
+            release[s] = load (&e.release[s][at]);
+            sustain[s] = load (&e.sustain[s][at]);
+            stage[s] = loadI (&e.stage[s][at]);
+            analog[s] = loadI (&e.analog[s][at]);
+        }
+
+        const auto velocityGain = load (&e.velocityGain[at]);
+        VI length {};
+
+        // Both envelopes of every lane held at their sustain: so they stay through the chunk.
+        if (! anyLane ((stage[0] != 3) | (stage[1] != 3)))
+        {
+            level[0] = sustain[0];
+            level[1] = sustain[1];
+            const auto gain = sustain[1] * velocityGain;
+
+            for (int i = 0; i < c.numSamples; ++i)
+            {
+                const auto offset = (size_t) i * (size_t) c.stride + at;
+                store (c.filterLevels + offset, sustain[0]);
+                store (c.gains + offset, gain);
+            }
+
+            length = splatI (c.numSamples);
+        }
+        else
+        {
+            // The modes are fixed through a chunk: only those some lane runs are worked out.
+            const auto anyAnalog = anyLane (analog[0] | analog[1]);
+            const auto anyLinear = anyLane (~analog[0] | ~analog[1]);
+
+            if (! anyAnalog)
+                length = runEnvelopes<Modes::linear> (c, at, level, stage, analog, attack, decay, release, sustain, velocityGain);
+            else if (! anyLinear)
+                length = runEnvelopes<Modes::analog> (c, at, level, stage, analog, attack, decay, release, sustain, velocityGain);
+            else
+                length = runEnvelopes<Modes::mixed> (c, at, level, stage, analog, attack, decay, release, sustain, velocityGain);
+        }
+
+        for (size_t s = 0; s < 2; ++s)
+        {
+            storeVector (&e.level[s][at], level[s]);
+            storeI (&e.stage[s][at], stage[s]);
+        }
+
+        storeI (&e.length[at], length);
+    }
+}
+
+const Kernels kernels { { &process<1>, &process<2>, &process<4> }, &renderEnvelopes, width, QUILLMERE_LANE_NAME };
 } // namespace
 
-namespace filterlanes
+namespace voicelanes
 {
 const Kernels& QUILLMERE_LANE_ACCESSOR() noexcept
 {
     return kernels;
 }
-} // namespace filterlanes
+} // namespace voicelanes

@@ -7,7 +7,7 @@
 // every instruction set (and the tests) instantiate it. Plain arithmetic and selects only, no
 // library call, so a lane gives the same result at every width when the build uses no fused
 // multiply-add.
-namespace filterlanemath
+namespace voicelanemath
 {
 template <int width>
 struct Vectors
@@ -133,4 +133,4 @@ inline typename Vectors<width>::F driveLanes (typename Vectors<width>::F x, type
 {
     return x + (saturationLanes<width> (x, gain) * normaliser - x) * mix;
 }
-} // namespace filterlanemath
+} // namespace voicelanemath
