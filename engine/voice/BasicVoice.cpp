@@ -536,10 +536,35 @@ void BasicVoice::renderPreparedChunks (BasicVoice* const* voices, int count, int
     if (numPlaying == 0)
         return;
 
+    jassert (numSamples <= w.chunkCapacity);
+    numSamples = std::min (numSamples, w.chunkCapacity);
+
+    // One voice's envelopes cost less one sample after the other, to the same values.
+    if (numPlaying == 1)
+    {
+        auto& voice = *playing[0];
+        auto* filterLevels = w.filterLevels.data();
+        auto* gains = w.gains.data();
+        auto length = 0;
+
+        while (length < numSamples)
+        {
+            filterLevels[length] = voice.filterEnvelope.getNextSample();
+            gains[length] = voice.ampEnvelope.getNextSample() * voice.velocityGain;
+            ++length;
+
+            if (! voice.ampEnvelope.isActive())
+                break;
+        }
+
+        voice.chunkRendered = length;
+        voice.renderDrySamples (voice.chunkSettings, length, filterLevels, gains, 1);
+        return;
+    }
+
     const auto& kernels = voicelanes::kernelChoice().forLanes (numPlaying);
     const auto stride = (numPlaying + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
-    jassert (stride <= w.laneCapacity && numSamples <= w.chunkCapacity);
-    numSamples = std::min (numSamples, w.chunkCapacity);
+    jassert (stride <= w.laneCapacity);
 
     auto& lanes = w.lanes;
 
