@@ -379,10 +379,21 @@ void BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples,
 
     while (rendered < numSamples)
     {
-        const auto runLength = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
-        int inRun = 0;
+        const auto inRun = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
+        std::array<float, OscillatorBank::maxRunLength> runFilterLevels;
 
-        // What the sources below may move in this run: the oscillator bank reads only that.
+        // The envelopes' values of the run, from the envelope lanes.
+        for (int i = 0; i < inRun; ++i)
+        {
+            const auto at = (size_t) (rendered + i) * (size_t) stride;
+            runFilterLevels[(size_t) i] = filterLevels[at];
+            gainPerSample[(size_t) (rendered + i)] = gains[at];
+        }
+
+        // Then each source over the run, in the order of their sums: glide, the wheel, the drift,
+        // the LFOs. What they may move in the oscillators is all the oscillator bank reads.
+        auto* modulation = modulationRun.data();
+        std::fill (modulation, modulation + inRun, noModulation);
         ModulationUse use;
 
         if (glideOffset != 0.0 || settings.driftOn)
@@ -390,41 +401,29 @@ void BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples,
 
         lfos.markUse (performance.modWheel, use);
 
-        while (inRun < runLength)
+        for (int i = 0; i < inRun && glideOffset != 0.0; ++i)
         {
-            const auto at = (size_t) (rendered + inRun) * (size_t) stride;
-            const auto filterLevel = filterLevels[at];
+            for (auto& pitch : modulation[i].pitchOctaves)
+                pitch += glideOffset;
 
-            // Copied from a zero record: clearing in place makes a string store that the reads
-            // right after it wait for.
-            auto& modulation = modulationRun[(size_t) inRun];
-            modulation = noModulation;
-
-            if (glideOffset != 0.0)
-            {
-                for (auto& pitch : modulation.pitchOctaves)
-                    pitch += glideOffset;
-
-                glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
-                                                : std::min (0.0, glideOffset + glideStep);
-            }
-
-            lfos.applyModWheel (performance.modWheel, modulation);
-
-            if (settings.driftOn)
-                applyDrift (settings.driftDepth, modulation);
-
-            lfos.applyLfos (modulation);
-
-            if (filterOn)
-                filter.computeSample (rendered + inRun, filterLevel, modulation.envelopeAmountSemitones,
-                                      modulation.cutoffSemitones, modulation.resonanceOffset);
-
-            gainPerSample[(size_t) (rendered + inRun)] = gains[at];
-            ++inRun;
+            glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
+                                            : std::min (0.0, glideOffset + glideStep);
         }
 
-        oscillators.render (modulationRun.data(), use, inRun, scratchLeft + rendered, scratchRight + rendered);
+        lfos.applyModWheel (performance.modWheel, modulation, inRun);
+
+        if (settings.driftOn)
+            for (int i = 0; i < inRun; ++i)
+                applyDrift (settings.driftDepth, modulation[i]);
+
+        lfos.applyLfos (modulation, inRun);
+
+        if (filterOn)
+            for (int i = 0; i < inRun; ++i)
+                filter.computeSample (rendered + i, runFilterLevels[(size_t) i], modulation[i].envelopeAmountSemitones,
+                                      modulation[i].cutoffSemitones, modulation[i].resonanceOffset);
+
+        oscillators.render (modulation, use, inRun, scratchLeft + rendered, scratchRight + rendered);
         rendered += inRun;
     }
 }

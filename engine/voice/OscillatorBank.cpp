@@ -22,9 +22,13 @@ std::uint32_t toTurns (double turns) noexcept
 
 // The extra voices' pitch ratios at a unison amount. The offsets are thirds: one power of two
 // gives every ratio.
-std::array<double, OscillatorBank::numExtraVoices> extraRatios (float amount) noexcept
+double ratioOfThird (float amount) noexcept
 {
-    const auto third = std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+    return std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+}
+
+std::array<double, OscillatorBank::numExtraVoices> extraRatios (double third) noexcept
+{
     const auto down = 1.0 / third;
     return { down * down * down, down * down, down, third, third * third, third * third * third };
 }
@@ -151,7 +155,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
 
     if (amount != st.ratioAmount)
     {
-        st.extraRatio = extraRatios (amount);
+        st.extraRatio = extraRatios (ratioOfThird (amount));
         st.ratioAmount = amount;
     }
 
@@ -177,7 +181,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
+void OscillatorBank::fillLanes (int index, bool withExtras, bool widest) noexcept
 {
     const auto& st = state[(size_t) index];
     int lane = 0;
@@ -197,7 +201,7 @@ void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
         for (int k = 0; k < numUsedExtra; ++k)
             lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
 
-    kernels = &kernelChoice->forLanes (lane);
+    kernels = &kernelChoice->forLanes (widest ? oscillatorlanes::maxLanes : lane);
     const auto width = kernels->lanes;
     lanes.numLanes = (lane + width - 1) / width * width;
 
@@ -297,43 +301,79 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
         lanes.extraMask[lane] = -1;
     }
 
-    // Every lane's steps per sample: the stack's and the centre's fixed ones, the extra voices'
-    // worked out exactly as for a fixed amount, so that their phases follow the same path.
-    const auto width = (size_t) lanes.numLanes;
+    // The extra voices' steps per sample, worked out exactly as for a held amount, so that their
+    // phases follow the same path.
+    const auto samples = (size_t) numSamples;
+    std::array<std::array<double, maxRunLength>, numExtraVoices> ratios;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (size_t i = 0; i < samples; ++i)
     {
-        auto* steps = stepPerSample.data() + (size_t) i * width;
-        auto* increments = incrementPerSample.data() + (size_t) i * width;
-        std::copy (lanes.fixedStep, lanes.fixedStep + width, steps);
-        std::copy (fixedMultiplier ? lanes.fixedDt : lanes.increment, (fixedMultiplier ? lanes.fixedDt : lanes.increment) + width,
-                   increments);
-        const auto amount = run.unisonAmount[(size_t) i];
+        const auto r = extraRatios (run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0);
 
-        if (! (amount > 0.0f))
+        for (size_t j = 0; j < (size_t) numExtraVoices; ++j)
+            ratios[j][i] = r[j];
+    }
+
+    for (auto& ratio : ratios)
+        std::fill (ratio.begin() + numSamples, ratio.end(), 1.0);
+
+    const auto centre = os.centreIncrement;
+    const auto held = (float) (fixedMultiplier ? oscillatormath::clampIncrement (centre) : centre);
+    // Away from the clamp's bounds (every note but the highest), steps in vectors; the margin
+    // covers the rounding of the ratios.
+    const auto widestRatio = std::exp2 (extraDetuneCents / 1200.0);
+    const auto unclamped = centre * widestRatio < 0.449 && centre / widestRatio > 0.0000011;
+
+    for (int k = 0; k < numUsedExtra; ++k)
+    {
+        const auto lane = (size_t) (firstExtraLane + k);
+        const auto& ratio = ratios[(size_t) usedExtraSlots[(size_t) k]];
+
+        if (fixedMultiplier)
         {
-            for (int k = 0; k < numUsedExtra; ++k)
-                steps[firstExtraLane + k] = 0; // held
+            // Along the samples: the phase before each sample, then the phase after the run.
+            auto* const phases = stepPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            auto* const increments = incrementPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            std::array<std::uint32_t, maxRunLength> steps;
 
-            continue;
-        }
-
-        const auto ratios = extraRatios (amount);
-
-        for (int k = 0; k < numUsedExtra; ++k)
-        {
-            const auto lane = (size_t) (firstExtraLane + k);
-            const auto increment = os.centreIncrement * ratios[(size_t) usedExtraSlots[(size_t) k]];
-
-            if (fixedMultiplier)
+            if (unclamped)
             {
-                const auto clamped = oscillatormath::clampIncrement (increment);
-                steps[lane] = toTurns (clamped);
-                increments[lane] = (float) clamped;
+                kernels->extraSteps (ratio.data(), run.unisonAmount.data(), centre, held, numSamples, steps.data(),
+                                     increments);
             }
             else
             {
-                increments[lane] = (float) increment;
+                for (size_t i = 0; i < samples; ++i)
+                {
+                    const auto moves = run.unisonAmount[i] > 0.0f;
+                    const auto clamped = oscillatormath::clampIncrement (centre * ratio[i]);
+                    increments[i] = moves ? (float) clamped : held;
+                    steps[i] = moves ? toTurns (clamped) : 0u;
+                }
+            }
+
+            auto phase = lanes.phase[lane];
+
+            for (size_t i = 0; i < samples; ++i)
+            {
+                phases[i] = phase;
+                phase += steps[i];
+            }
+
+            std::fill (phases + samples, phases + oscillatorlanes::laneRowLength, phase);
+            std::fill (increments + samples, increments + oscillatorlanes::laneRowLength, held);
+            lanes.phase[lane] = phase;
+        }
+        else
+        {
+            // Per sample, in rows of every lane.
+            const auto width = (size_t) lanes.numLanes;
+
+            for (size_t i = 0; i < samples; ++i)
+            {
+                const auto moves = run.unisonAmount[i] > 0.0f;
+                stepPerSample[i * width + lane] = 0;
+                incrementPerSample[i * width + lane] = moves ? (float) (centre * ratio[i]) : held;
             }
         }
     }
@@ -468,16 +508,20 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
         else
             panGains (os.pan, constantPanLeft, constantPanRight);
 
-        const auto index = (int) n;
-        fillLanes (index, extrasHeard);
-        setStackSteps (index, fixedMultiplier);
-        auto lanesAmount = -1.0f;
-
         // An amount that moves within the run (an LFO on it) is followed per sample by the kernels;
-        // noise takes one amount per stretch.
+        // noise takes one amount per stretch. Steps that hold through the run go along the samples,
+        // at the widest vectors.
         const auto amountMoves = use.unison[n] && extrasHeard && os.waveform != OscillatorWaveform::whiteNoise
                                  && std::any_of (run.unisonAmount.begin() + 1, run.unisonAmount.begin() + numSamples,
                                                  [&run] (float a) { return a != run.unisonAmount[0]; });
+        const auto way = amountMoves ? (fixedMultiplier ? oscillatorlanes::movingAlongSamples : oscillatorlanes::movingAmount)
+                                     : (fixedMultiplier ? oscillatorlanes::heldSteps : oscillatorlanes::perSample);
+        const auto alongSamples = way == oscillatorlanes::heldSteps || way == oscillatorlanes::movingAlongSamples;
+
+        const auto index = (int) n;
+        fillLanes (index, extrasHeard, alongSamples && os.waveform != OscillatorWaveform::whiteNoise);
+        setStackSteps (index, fixedMultiplier);
+        auto lanesAmount = -1.0f;
 
         if (amountMoves)
         {
@@ -520,10 +564,9 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
                                                         run.fmIndex.data(), start, end };
                 inputs.unisonAmount = run.unisonAmount.data();
                 inputs.unisonNorm = run.unisonNorm.data();
-                inputs.stepPerSample = stepPerSample.data();
-                inputs.incrementPerSample = incrementPerSample.data();
-                kernels->tone[(int) os.waveform][withFm ? 1 : 0][amountMoves ? 1 : 0] (lanes, inputs, run.left.data(),
-                                                                                        run.right.data());
+                inputs.stepPerSample = inputs.phaseAlongSamples = stepPerSample.data();
+                inputs.incrementPerSample = inputs.incrementAlongSamples = incrementPerSample.data();
+                kernels->tone[(int) os.waveform][withFm ? 1 : 0][way] (lanes, inputs, run.left.data(), run.right.data());
             }
 
             start = end;

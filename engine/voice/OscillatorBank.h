@@ -51,7 +51,7 @@ public:
     static constexpr int numOscillators = 4;
     static constexpr int maxStackVoices = 16;
     static constexpr int numExtraVoices = 6;
-    static constexpr int maxRunLength = 64;
+    static constexpr int maxRunLength = oscillatorlanes::maxRunLength;
 
     struct Setup
     {
@@ -136,7 +136,7 @@ private:
     // `setExtraStepsAndGains` the extra voices' steps and every gain for one unison amount;
     // `storePhases` hands the phases back. The fixed steps are only worked out for a run whose
     // pitch is not modulated.
-    void fillLanes (int index, bool withExtras) noexcept;
+    void fillLanes (int index, bool withExtras, bool widest) noexcept;
     void setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept;
     void setStackSteps (int index, bool fixedMultiplier) noexcept;
     void setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept;
@@ -175,8 +175,9 @@ private:
     int centreLane = -1;     // the centre's lane, or -1
     int firstExtraLane = 0;  // the extra voices' lanes follow in the order of usedExtraSlots
     bool extrasInLanes = false;
-    alignas (64) std::array<std::uint32_t, maxRunLength * oscillatorlanes::maxLanes> stepPerSample {};
-    alignas (64) std::array<float, maxRunLength * oscillatorlanes::maxLanes> incrementPerSample {};
+    // The kernels' per-sample tables of a moving unison amount, in either of their layouts.
+    alignas (64) std::array<std::uint32_t, oscillatorlanes::tableSize> stepPerSample {};
+    alignas (64) std::array<float, oscillatorlanes::tableSize> incrementPerSample {};
 
     juce::Random noiseRandom;
 };

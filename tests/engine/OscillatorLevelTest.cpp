@@ -255,8 +255,10 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
     }
 
     std::array<float, 64> multiplier {}, fmIndex {}, amount {}, norm {};
-    std::vector<std::uint32_t> steps (64 * maxLanes);
-    std::vector<float> increments (64 * maxLanes);
+    // The tables hold rows per sample (with a multiplier) or per lane (along the samples): the
+    // same random values serve both.
+    std::vector<std::uint32_t> steps (tableSize);
+    std::vector<float> increments (tableSize);
 
     for (size_t i = 0; i < multiplier.size(); ++i)
     {
@@ -264,33 +266,38 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         fmIndex[i] = random.nextFloat();
         amount[i] = i % 9 == 0 ? 0.0f : random.nextFloat(); // at 0 the extra voices hold
         norm[i] = 1.0f / std::sqrt (1.0f + 6.0f * amount[i] * amount[i]);
+    }
 
-        for (size_t lane = 0; lane < (size_t) maxLanes; ++lane)
-        {
-            increments[i * maxLanes + lane] = block.increment[lane] * (0.99f + 0.02f * random.nextFloat());
-            steps[i * maxLanes + lane] = (std::uint32_t) (increments[i * maxLanes + lane] * 4294967296.0);
-        }
+    for (size_t j = 0; j < steps.size(); ++j)
+    {
+        increments[j] = block.increment[j % maxLanes] * (0.99f + 0.02f * random.nextFloat());
+        steps[j] = (std::uint32_t) (increments[j] * 4294967296.0);
     }
 
     for (int waveform = 0; waveform < 3; ++waveform)
     {
         for (int fm = 0; fm < 2; ++fm)
         {
-            for (int variant = 0; variant < 4; ++variant)
+            for (int variant = 0; variant < 8; ++variant)
             {
+                // Each way with and without a multiplier; the ways along the samples only without.
                 const auto fixed = variant % 2 == 0;
-                const auto moving = variant / 2;
+                const auto way = variant / 2;
+
+                if (way >= heldSteps && ! fixed)
+                    continue;
+
                 const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64, amount.data(),
-                                             norm.data(), steps.data(), increments.data() };
+                                             norm.data(), steps.data(), increments.data(), steps.data(), increments.data() };
                 auto reference = block;
                 std::array<float, 64> referenceLeft {}, referenceRight {};
-                choice.sets[0]->tone[waveform][fm][moving] (reference, inputs, referenceLeft.data(), referenceRight.data());
+                choice.sets[0]->tone[waveform][fm][way] (reference, inputs, referenceLeft.data(), referenceRight.data());
 
                 for (int k = 1; k < choice.count; ++k)
                 {
                     auto lanes = block;
                     std::array<float, 64> left {}, right {};
-                    choice.sets[k]->tone[waveform][fm][moving] (lanes, inputs, left.data(), right.data());
+                    choice.sets[k]->tone[waveform][fm][way] (lanes, inputs, left.data(), right.data());
 
                     for (size_t i = 0; i < left.size(); ++i)
                     {
@@ -306,3 +313,41 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         }
     }
 }
+
+// The extra voices' steps along a moving unison amount are those of the scalar step rule in every
+// instruction set: the same integer step, the same increment, held where the amount is 0.
+TEST (OscillatorLanes, ExtraVoiceStepsMatchTheScalarRule)
+{
+    using namespace oscillatorlanes;
+    const auto& choice = kernelChoice();
+    juce::Random random (11);
+    std::array<double, maxRunLength> ratio {};
+    std::array<float, maxRunLength> amount {};
+
+    for (size_t i = 0; i < ratio.size(); ++i)
+    {
+        ratio[i] = 0.986 + 0.028 * random.nextDouble();
+        amount[i] = i % 7 == 0 ? 0.0f : random.nextFloat();
+    }
+
+    for (const auto centre : { 20.0 / 48000.0, 0.0123456, 0.4 })
+    {
+        for (int k = 0; k < choice.count; ++k)
+        {
+            std::array<std::uint32_t, maxRunLength> steps {};
+            std::array<float, maxRunLength> increments {};
+            choice.sets[k]->extraSteps (ratio.data(), amount.data(), centre, 0.25f, maxRunLength, steps.data(),
+                                        increments.data());
+
+            for (size_t i = 0; i < ratio.size(); ++i)
+            {
+                const auto increment = centre * ratio[i];
+                const auto moves = amount[i] > 0.0f;
+                EXPECT_EQ (steps[i], moves ? (std::uint32_t) (std::int64_t) (increment * 4294967296.0 + 0.5) : 0u)
+                    << choice.sets[k]->name << " " << i;
+                EXPECT_EQ (increments[i], moves ? (float) increment : 0.25f) << choice.sets[k]->name << " " << i;
+            }
+        }
+    }
+}
+
