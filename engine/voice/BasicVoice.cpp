@@ -511,12 +511,12 @@ void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
     renderPreparedChunks (&self, 1, numSamples, envelopeWorkspace);
 }
 
-void BasicVoice::EnvelopeWorkspace::prepare (int maxVoices, int maxChunkSize)
+void BasicVoice::EnvelopeWorkspace::prepare (int maxVoices, int chunkSize)
 {
     const auto voices = std::clamp (maxVoices, 1, voicelanes::maxVoices);
     const auto& kernels = voicelanes::kernelChoice().forLanes (voices);
     laneCapacity = (voices + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
-    chunkCapacity = std::max (1, maxChunkSize);
+    chunkCapacity = std::max (1, chunkSize);
     filterLevels.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
     gains.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
 }
