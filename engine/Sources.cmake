@@ -26,7 +26,6 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/voice/OscillatorBank.cpp
     engine/voice/OscillatorLanes.cpp
     engine/voice/OscillatorLanesBaseline.cpp
-    engine/voice/VintageSvf.cpp
     engine/voice/VoiceFilter.cpp
     engine/voice/VoiceLanes.cpp
     engine/voice/VoiceLanesBaseline.cpp

@@ -380,9 +380,18 @@ void BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples,
     while (rendered < numSamples)
     {
         const auto inRun = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
+        std::array<float, OscillatorBank::maxRunLength> runFilterLevels;
 
-        // Each source over the run, in the order of their sums: glide, the wheel, the drift, the
-        // LFOs. What they may move in the oscillators is all the oscillator bank reads.
+        // The envelopes' values of the run, from the envelope lanes.
+        for (int i = 0; i < inRun; ++i)
+        {
+            const auto at = (size_t) (rendered + i) * (size_t) stride;
+            runFilterLevels[(size_t) i] = filterLevels[at];
+            gainPerSample[(size_t) (rendered + i)] = gains[at];
+        }
+
+        // Then each source over the run, in the order of their sums: glide, the wheel, the drift,
+        // the LFOs. What they may move in the oscillators is all the oscillator bank reads.
         auto* modulation = modulationRun.data();
         std::fill (modulation, modulation + inRun, noModulation);
         ModulationUse use;
@@ -409,16 +418,10 @@ void BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples,
 
         lfos.applyLfos (modulation, inRun);
 
-        for (int i = 0; i < inRun; ++i)
-        {
-            const auto at = (size_t) (rendered + i) * (size_t) stride;
-
-            if (filterOn)
-                filter.computeSample (rendered + i, filterLevels[at], modulation[i].envelopeAmountSemitones,
+        if (filterOn)
+            for (int i = 0; i < inRun; ++i)
+                filter.computeSample (rendered + i, runFilterLevels[(size_t) i], modulation[i].envelopeAmountSemitones,
                                       modulation[i].cutoffSemitones, modulation[i].resonanceOffset);
-
-            gainPerSample[(size_t) (rendered + i)] = gains[at];
-        }
 
         oscillators.render (modulation, use, inRun, scratchLeft + rendered, scratchRight + rendered);
         rendered += inRun;
@@ -508,12 +511,12 @@ void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
     renderPreparedChunks (&self, 1, numSamples, envelopeWorkspace);
 }
 
-void BasicVoice::EnvelopeWorkspace::prepare (int maxVoices, int maxChunkSize)
+void BasicVoice::EnvelopeWorkspace::prepare (int maxVoices, int chunkSize)
 {
     const auto voices = std::clamp (maxVoices, 1, voicelanes::maxVoices);
     const auto& kernels = voicelanes::kernelChoice().forLanes (voices);
     laneCapacity = (voices + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
-    chunkCapacity = std::max (1, maxChunkSize);
+    chunkCapacity = std::max (1, chunkSize);
     filterLevels.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
     gains.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
 }
@@ -532,10 +535,35 @@ void BasicVoice::renderPreparedChunks (BasicVoice* const* voices, int count, int
     if (numPlaying == 0)
         return;
 
+    jassert (numSamples <= w.chunkCapacity);
+    numSamples = std::min (numSamples, w.chunkCapacity);
+
+    // One voice's envelopes cost less one sample after the other, to the same values.
+    if (numPlaying == 1)
+    {
+        auto& voice = *playing[0];
+        auto* filterLevels = w.filterLevels.data();
+        auto* gains = w.gains.data();
+        auto length = 0;
+
+        while (length < numSamples)
+        {
+            filterLevels[length] = voice.filterEnvelope.getNextSample();
+            gains[length] = voice.ampEnvelope.getNextSample() * voice.velocityGain;
+            ++length;
+
+            if (! voice.ampEnvelope.isActive())
+                break;
+        }
+
+        voice.chunkRendered = length;
+        voice.renderDrySamples (voice.chunkSettings, length, filterLevels, gains, 1);
+        return;
+    }
+
     const auto& kernels = voicelanes::kernelChoice().forLanes (numPlaying);
     const auto stride = (numPlaying + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
-    jassert (stride <= w.laneCapacity && numSamples <= w.chunkCapacity);
-    numSamples = std::min (numSamples, w.chunkCapacity);
+    jassert (stride <= w.laneCapacity);
 
     auto& lanes = w.lanes;
 

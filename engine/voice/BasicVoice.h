@@ -44,7 +44,7 @@ public:
     class EnvelopeWorkspace
     {
     public:
-        void prepare (int maxVoices, int maxChunkSize);
+        void prepare (int maxVoices, int chunkSize);
 
     private:
         friend class BasicVoice;

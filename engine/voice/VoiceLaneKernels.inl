@@ -206,7 +206,9 @@ struct LadderLanes
     }
 };
 
-// The "Vintage SVF" character, lane by lane as VintageSvf.
+// The "Vintage SVF" character: a trapezoidal state-variable filter whose band-pass integrator
+// saturates. The 24 dB modes run two stages that form a fourth-order Butterworth pair at
+// resonance 0.707, the resonance acting on the second stage only.
 struct VintageLanes
 {
     VF s1[2], s2[2]; // [stage]
@@ -218,6 +220,9 @@ struct VintageLanes
         constexpr auto pi = 3.14159265358979323846f;
         g = tanOfFloat<width> (pi * minLanes (cutoff, 0.49f * oversampledRate) / oversampledRate);
         const auto r = clampLanes (resonance, 0.1f, 10.0f);
+
+        // 0.9238729 = 1 / (2 × 0.5412): the damping of the low-Q half of a fourth-order Butterworth;
+        // 1.3066 / 0.7071 lifts the resonance of the high-Q half to match at r = 0.707.
         const VF k[] = { isSteepFilterMode (mode) ? splat (0.9238729f) : 1.0f / (2.0f * r),
                          1.0f / (2.0f * r * 1.3066f / 0.7071f) };
 
@@ -354,7 +359,9 @@ void shape (const Chunk& c) noexcept
         filters[k].store (rows, k);
 }
 
-// The "Clean" character's two state-variable stages, lane by lane as VoiceFilter::CleanStages.
+// The "Clean" character: two topology-preserving state-variable stages (the second for the 24 dB
+// modes) that share one cutoff and resonance, in the same precisions as the framework's
+// state-variable filter, whose sound this keeps.
 struct CleanLanes
 {
     VF s1[2], s2[2];
