@@ -235,6 +235,17 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
         std::memcpy (b.phase + v * width, &phase[v], sizeof (VU));
 }
 
+// 0, 1, 2, ... in the lanes: a vector's samples counted from its first.
+inline VU indices() noexcept
+{
+    VU v {};
+
+    for (int k = 0; k < width; ++k)
+        v[k] = (std::uint32_t) k;
+
+    return v;
+}
+
 // Lanes whose steps hold through the stretch (no pitch modulation, one unison amount): a lane's
 // phase at any sample is its phase plus a multiple of its step, so the vectors run along the
 // samples, lane after lane, and each sample's sum comes in lane order whatever the width.
@@ -250,10 +261,7 @@ void renderBySamples (LaneBlock& b, const StretchInputs& in, float* left, float*
     if constexpr (withFm)
         std::memcpy (fm, in.fmIndex + in.start, sizeof (float) * (std::size_t) count);
 
-    VU sampleIndex;
-
-    for (int k = 0; k < width; ++k)
-        sampleIndex[k] = (std::uint32_t) k;
+    const auto sampleIndex = indices();
 
     for (int lane = 0; lane < b.numLanes; ++lane)
     {
@@ -306,10 +314,7 @@ void renderMovingAlongSamples (LaneBlock& b, const StretchInputs& in, float* lef
     std::memcpy (amount, in.unisonAmount + in.start, sizeof (float) * (std::size_t) count);
     std::memcpy (norm, in.unisonNorm + in.start, sizeof (float) * (std::size_t) count);
 
-    VU sampleIndex;
-
-    for (int k = 0; k < width; ++k)
-        sampleIndex[k] = (std::uint32_t) k;
+    const auto sampleIndex = indices();
 
     for (int lane = 0; lane < b.numLanes; ++lane)
     {
