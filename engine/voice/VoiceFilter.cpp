@@ -16,7 +16,7 @@ constexpr float idleCutoff = 1000.0f, idleResonance = 0.707f;
 
 const voicelanes::Design& oversamplerDesign()
 {
-    static const auto design = HalfBandOversampler().getLaneDesign();
+    static const auto design = designHalfBandOversampler();
     return design;
 }
 } // namespace

@@ -85,7 +85,7 @@ struct LaneRig
         return c;
     }
 
-    Design design = HalfBandOversampler().getLaneDesign();
+    Design design = designHalfBandOversampler();
     LaneStates states;
     std::vector<float> signal = std::vector<float> (numSamples * maxLanes);
     std::vector<float> oversampled = std::vector<float> (2 * numSamples * maxLanes);
