@@ -56,6 +56,8 @@ void QuillmereSynthAudioProcessor::prepareToPlay (double sampleRate, int samples
         if (auto* voice = dynamic_cast<BasicVoice*> (synth.getVoice (i)))
             voice->prepareVoice (sampleRate, samplesPerBlock);
 
+    synth.prepareVoiceLanes (std::max (16, samplesPerBlock));
+
     stepSequencer.setSampleRate (sampleRate);
     effectChain.prepareEffects (sampleRate, samplesPerBlock, getTotalNumOutputChannels());
 

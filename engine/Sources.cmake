@@ -26,31 +26,36 @@ set(QUILLMERE_ENGINE_SOURCES
     engine/voice/OscillatorBank.cpp
     engine/voice/OscillatorLanes.cpp
     engine/voice/OscillatorLanesBaseline.cpp
-    engine/voice/VintageSvf.cpp
     engine/voice/VoiceFilter.cpp
+    engine/voice/VoiceLanes.cpp
+    engine/voice/VoiceLanesBaseline.cpp
     engine/voice/VoiceLfos.cpp)
 
-# The oscillator lane kernels are built once more for each wider x86 instruction set; the program
+# The oscillator and voice lane kernels are built once more for each wider x86 instruction set; the program
 # picks the widest the processor runs when it starts (OscillatorLanes.cpp). GCC and Clang only:
 # the kernels use their vector types and processor tests.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
     list(APPEND QUILLMERE_ENGINE_SOURCES
         engine/voice/OscillatorLanesAvx2.cpp
-        engine/voice/OscillatorLanesAvx512.cpp)
+        engine/voice/OscillatorLanesAvx512.cpp
+        engine/voice/VoiceLanesAvx2.cpp
+        engine/voice/VoiceLanesAvx512.cpp)
     # No fused multiply-adds: every width then gives a lane the same result to the last bit.
-    set_source_files_properties(engine/voice/OscillatorLanesBaseline.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
-    set_source_files_properties(engine/voice/OscillatorLanesAvx2.cpp PROPERTIES COMPILE_OPTIONS
-        "-mavx2;-ffp-contract=off")
-    set_source_files_properties(engine/voice/OscillatorLanesAvx512.cpp PROPERTIES COMPILE_OPTIONS
-        "-mavx512f;-mavx512dq;-mavx512vl;-mavx2;-ffp-contract=off")
-    set_source_files_properties(engine/voice/OscillatorLanes.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_LANES_X86=1)
+    foreach(family IN ITEMS Oscillator Voice)
+        set_source_files_properties(engine/voice/${family}LanesBaseline.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+        set_source_files_properties(engine/voice/${family}LanesAvx2.cpp PROPERTIES COMPILE_OPTIONS
+            "-mavx2;-ffp-contract=off")
+        set_source_files_properties(engine/voice/${family}LanesAvx512.cpp PROPERTIES COMPILE_OPTIONS
+            "-mavx512f;-mavx512dq;-mavx512vl;-mavx2;-ffp-contract=off")
+        set_source_files_properties(engine/voice/${family}Lanes.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_LANES_X86=1)
+    endforeach()
 
     # mingw-w64's GCC keeps the Windows stack at 16-byte alignment, so a 32- or 64-byte vector it
     # spills there may sit unaligned: the assembler turns every aligned vector move into the
     # unaligned one, which costs nothing on aligned data.
     if(WIN32)
-        foreach(kernel IN ITEMS Avx2 Avx512)
-            set_property(SOURCE engine/voice/OscillatorLanes${kernel}.cpp APPEND PROPERTY COMPILE_OPTIONS
+        foreach(kernel IN ITEMS OscillatorLanesAvx2 OscillatorLanesAvx512 VoiceLanesAvx2 VoiceLanesAvx512)
+            set_property(SOURCE engine/voice/${kernel}.cpp APPEND PROPERTY COMPILE_OPTIONS
                 "-Wa,-muse-unaligned-vector-move")
         endforeach()
     endif()

@@ -192,3 +192,96 @@ juce::SynthesiserVoice* QuillmereSynthesiser::findVoiceToSteal (juce::Synthesise
 
     return top != nullptr ? top : low;
 }
+
+void QuillmereSynthesiser::prepareVoiceLanes (int maxChunkSize)
+{
+    envelopeWorkspace.prepare (maxVoices, maxChunkSize);
+    filterWorkspace.prepare (maxVoices, maxChunkSize);
+    laneChunkSize = std::max (1, maxChunkSize);
+}
+
+void QuillmereSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    std::array<BasicVoice*, maxVoices> sounding {};
+    size_t count = 0;
+    auto chunkSize = laneChunkSize;
+
+    for (auto* voice : voices)
+    {
+        auto* basic = dynamic_cast<BasicVoice*> (voice);
+
+        // Any other voice, or more voices than the lanes hold: each voice renders on its own.
+        if (basic == nullptr || count == sounding.size())
+        {
+            juce::Synthesiser::renderVoices (outputAudio, startSample, numSamples);
+            return;
+        }
+
+        // A voice added before preparation stays silent until prepared.
+        if (basic->getSampleRate() > 0.0)
+        {
+            sounding[count++] = basic;
+            chunkSize = std::min (chunkSize, basic->getMaxChunkSize());
+        }
+    }
+
+    if (count == 0 || outputAudio.getNumChannels() == 0)
+        return;
+
+    if (chunkSize <= 0)
+    {
+        juce::Synthesiser::renderVoices (outputAudio, startSample, numSamples);
+        return;
+    }
+
+    while (numSamples > 0)
+    {
+        const auto chunk = std::min (chunkSize, numSamples);
+
+        for (size_t v = 0; v < count; ++v)
+            sounding[v]->prepareChunk (outputAudio.getNumChannels(), chunk);
+
+        BasicVoice::renderPreparedChunks (sounding.data(), (int) count, chunk, envelopeWorkspace);
+
+        // The filters in groups of one character, mode and drive; a filter alone runs by itself.
+        std::array<bool, maxVoices> filtered {};
+
+        for (size_t v = 0; v < count; ++v)
+        {
+            if (filtered[v])
+                continue;
+
+            const auto group = sounding[v]->getChunkLaneGroup();
+            std::array<VoiceFilter*, maxVoices> filters {};
+            std::array<juce::AudioBuffer<float>*, maxVoices> signals {};
+            int members = 0;
+
+            if (group >= 0)
+            {
+                for (auto w = v; w < count; ++w)
+                {
+                    if (! filtered[w] && sounding[w]->getChunkLaneGroup() == group)
+                    {
+                        filters[(size_t) members] = &sounding[w]->getFilter();
+                        signals[(size_t) members] = &sounding[w]->getChunkSignal();
+                        filtered[w] = true;
+                        ++members;
+                    }
+                }
+            }
+
+            if (members > 1)
+                VoiceFilter::processTogether (filters.data(), signals.data(), members, chunk, filterWorkspace);
+            else
+                sounding[v]->filterChunk();
+
+            filtered[v] = true;
+        }
+
+        for (size_t v = 0; v < count; ++v)
+            sounding[v]->renderChunkEnd (outputAudio, startSample, chunk);
+
+        startSample += chunk;
+        numSamples -= chunk;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterReading.h"
 #include "engine/synth/PerformanceState.h"
+#include "engine/voice/BasicVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -34,6 +35,10 @@ public:
 
     int getPlayMode() const noexcept;
 
+    // Room for running the voices' envelopes and filters together, for chunks of up to maxChunkSize samples;
+    // called before playback.
+    void prepareVoiceLanes (int maxChunkSize);
+
     // Mono and Legato always play on voice 0.
     void startMonoVoice (int midiChannel, int midiNoteNumber, float velocity, bool glideFromLast, bool retrigger);
     void removeHeldNote (int midiChannel, int midiNoteNumber) noexcept;
@@ -46,6 +51,12 @@ public:
     quillmere::RawParameter playModeParameter {};
 
 protected:
+    // Chunk by chunk: the envelopes of every voice with a note go through the lanes together,
+    // then each voice renders its dry signal, the filters of voices that run alike go through the
+    // lanes together, then each voice adds itself to the output, in voice order.
+    using juce::Synthesiser::renderVoices;
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+
     // The framework's choice of voice, made over fixed storage: its own version allocates on
     // every steal.
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
@@ -58,6 +69,10 @@ private:
         int channel = 0;
         float velocity = 0.0f;
     };
+
+    BasicVoice::EnvelopeWorkspace envelopeWorkspace;
+    VoiceFilter::Workspace filterWorkspace;
+    int laneChunkSize = 0;
 
     std::array<HeldNote, maxHeldNotes> heldNotes {};
     int heldNoteCount = 0;

@@ -6,11 +6,9 @@ namespace
 {
 // The attack aims at 1.3 and switches to the decay at 1.0, which it reaches after exactly
 // ln (1.3 / 0.3) = 1.466 time constants. Decay and release fall to 1 % in 4.6 time constants.
-constexpr double attackTarget = 1.3;
 constexpr double attackTimeConstants = 1.466;
 constexpr double fallTimeConstants = 4.6;
 constexpr double shortestTimeConstant = 0.00001;
-constexpr float stageThreshold = 0.0001f;
 
 double samplesPerTimeConstant (float seconds, double timeConstants, double sampleRate) noexcept
 {
@@ -30,6 +28,121 @@ float approachFactor (float seconds, double timeConstants, double sampleRate) no
     return (float) -std::expm1 (-1.0 / samplesPerTimeConstant (seconds, timeConstants, sampleRate));
 }
 } // namespace
+
+void LinearEnvelope::setParameters (const Parameters& newParameters) noexcept
+{
+    parameters = newParameters;
+    recalculateRates();
+}
+
+void LinearEnvelope::recalculateRates() noexcept
+{
+    const auto rate = [this] (float distance, float seconds)
+    {
+        return seconds > 0.0f ? (float) (distance / (seconds * sampleRate)) : -1.0f;
+    };
+
+    attackRate = rate (1.0f, parameters.attack);
+    decayRate = rate (1.0f - parameters.sustain, parameters.decay);
+    releaseRate = rate (parameters.sustain, parameters.release);
+
+    if ((stage == EnvelopeStage::attack && attackRate <= 0.0f)
+        || (stage == EnvelopeStage::decay && (decayRate <= 0.0f || level <= parameters.sustain))
+        || (stage == EnvelopeStage::release && releaseRate <= 0.0f))
+        goToNextStage();
+}
+
+void LinearEnvelope::goToNextStage() noexcept
+{
+    if (stage == EnvelopeStage::attack)
+        stage = decayRate > 0.0f ? EnvelopeStage::decay : EnvelopeStage::sustain;
+    else if (stage == EnvelopeStage::decay)
+        stage = EnvelopeStage::sustain;
+    else if (stage == EnvelopeStage::release)
+        reset();
+}
+
+void LinearEnvelope::noteOn() noexcept
+{
+    if (attackRate > 0.0f)
+    {
+        stage = EnvelopeStage::attack;
+    }
+    else if (decayRate > 0.0f)
+    {
+        level = 1.0f;
+        stage = EnvelopeStage::decay;
+    }
+    else
+    {
+        level = parameters.sustain;
+        stage = EnvelopeStage::sustain;
+    }
+}
+
+void LinearEnvelope::noteOff() noexcept
+{
+    if (stage == EnvelopeStage::idle)
+        return;
+
+    if (parameters.release > 0.0f)
+    {
+        releaseRate = (float) (level / (parameters.release * sampleRate));
+        stage = EnvelopeStage::release;
+    }
+    else
+    {
+        reset();
+    }
+}
+
+float LinearEnvelope::getNextSample() noexcept
+{
+    switch (stage)
+    {
+        case EnvelopeStage::idle:
+            return 0.0f;
+
+        case EnvelopeStage::attack:
+            level += attackRate;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                goToNextStage();
+            }
+            break;
+
+        case EnvelopeStage::decay:
+            level -= decayRate;
+
+            if (level <= parameters.sustain)
+            {
+                level = parameters.sustain;
+                goToNextStage();
+            }
+            break;
+
+        case EnvelopeStage::sustain:
+            level = parameters.sustain;
+            break;
+
+        case EnvelopeStage::release:
+            level -= releaseRate;
+
+            if (level <= 0.0f)
+                goToNextStage();
+            break;
+    }
+
+    return level;
+}
+
+void LinearEnvelope::reset() noexcept
+{
+    level = 0.0f;
+    stage = EnvelopeStage::idle;
+}
 
 void AnalogEnvelope::setSampleRate (double newSampleRate) noexcept
 {
@@ -100,49 +213,39 @@ void AnalogEnvelope::noteOff() noexcept
     }
 }
 
-float AnalogEnvelope::getNextSample() noexcept
+void AnalogEnvelope::copyToLane (voicelanes::EnvelopeLanes& lanes, int set, int lane) const noexcept
 {
-    if (! analogActive)
-        return linear.getNextSample();
+    const auto s = (size_t) set, l = (size_t) lane;
 
-    switch (analogState)
+    if (analogActive)
     {
-        case AnalogState::attack:
-            level += (float) (attackTarget - level) * attackCoefficient;
-
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                analogState = AnalogState::decay;
-            }
-            break;
-
-        case AnalogState::decay:
-            level = (level - cachedSustain) * decayCoefficient + cachedSustain;
-
-            if (level - cachedSustain < stageThreshold)
-                analogState = AnalogState::sustain;
-            break;
-
-        case AnalogState::sustain:
-            level = cachedSustain;
-            break;
-
-        case AnalogState::release:
-            level *= releaseCoefficient;
-
-            if (level < stageThreshold)
-            {
-                level = 0.0f;
-                analogState = AnalogState::idle;
-            }
-            break;
-
-        case AnalogState::idle:
-            break;
+        lanes.stage[s][l] = (std::int32_t) analogState;
+        lanes.level[s][l] = level;
+        lanes.attack[s][l] = attackCoefficient;
+        lanes.decay[s][l] = decayCoefficient;
+        lanes.release[s][l] = releaseCoefficient;
+        lanes.sustain[s][l] = cachedSustain;
+        lanes.analog[s][l] = -1;
     }
+    else
+    {
+        lanes.stage[s][l] = (std::int32_t) linear.stage;
+        lanes.level[s][l] = linear.level;
+        lanes.attack[s][l] = linear.attackRate;
+        lanes.decay[s][l] = linear.decayRate;
+        lanes.release[s][l] = linear.releaseRate;
+        lanes.sustain[s][l] = linear.getParameters().sustain;
+        lanes.analog[s][l] = 0;
+    }
+}
 
-    return level;
+void AnalogEnvelope::copyFromLane (const voicelanes::EnvelopeLanes& lanes, int set, int lane) noexcept
+{
+    const auto s = (size_t) set, l = (size_t) lane;
+    auto& stage = analogActive ? analogState : linear.stage;
+    auto& value = analogActive ? level : linear.level;
+    stage = (EnvelopeStage) lanes.stage[s][l];
+    value = lanes.level[s][l];
 }
 
 bool AnalogEnvelope::isActive() const noexcept

@@ -1,6 +1,50 @@
 #pragma once
 
+#include "engine/voice/VoiceLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+// The stages both envelope modes go through, numbered as the lane kernels read them.
+enum class EnvelopeStage : int
+{
+    idle,
+    attack,
+    decay,
+    sustain,
+    release
+};
+
+// The framework's linear ADSR (juce::ADSR), computed the same way in the same precisions, with its
+// stage, level and rates open to the lane kernels.
+class LinearEnvelope
+{
+public:
+    struct Parameters
+    {
+        float attack = 0.1f, decay = 0.1f, sustain = 1.0f, release = 0.1f;
+    };
+
+    LinearEnvelope() noexcept { recalculateRates(); }
+
+    void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    void setParameters (const Parameters& newParameters) noexcept;
+    const Parameters& getParameters() const noexcept { return parameters; }
+    void noteOn() noexcept;
+    void noteOff() noexcept;
+    float getNextSample() noexcept;
+    bool isActive() const noexcept { return stage != EnvelopeStage::idle; }
+    void reset() noexcept;
+
+    EnvelopeStage stage = EnvelopeStage::idle;
+    float level = 0.0f, attackRate = 0.0f, decayRate = 0.0f, releaseRate = 0.0f;
+
+private:
+    void recalculateRates() noexcept;
+    void goToNextStage() noexcept;
+
+    Parameters parameters;
+    double sampleRate = 44100.0;
+};
 
 // An ADSR envelope that runs either as the framework's linear envelope or in an "analog" mode of
 // exponential segments. The mode is chosen at each noteOn from the latest setParameters call.
@@ -26,12 +70,22 @@ public:
 
     bool isAnalogActive() const noexcept { return analogActive; }
 
+    // Into and out of lane `lane` of the envelope kernels' rows (set 0 the filter envelope's, 1
+    // the amplitude envelope's): the stage, level and coefficients of the mode now running.
+    void copyToLane (voicelanes::EnvelopeLanes& lanes, int set, int lane) const noexcept;
+    void copyFromLane (const voicelanes::EnvelopeLanes& lanes, int set, int lane) noexcept;
+
 private:
-    enum class AnalogState { idle, attack, decay, sustain, release };
+    // The attack aims at 1.3 and switches to the decay at 1.0; a decay or release ends within
+    // this of its target.
+    static constexpr double attackTarget = 1.3;
+    static constexpr float stageThreshold = 0.0001f;
+
+    using AnalogState = EnvelopeStage;
 
     void updateAnalogCoefficients() noexcept;
 
-    juce::ADSR linear;
+    LinearEnvelope linear;
 
     float cachedAttack = -1.0f, cachedDecay = -1.0f, cachedSustain = -1.0f, cachedRelease = -1.0f;
     double sampleRate = 44100.0;
@@ -45,3 +99,49 @@ private:
     bool released = false;
     bool parametersPending = false;
 };
+
+// Inline: the voice calls it for every sample.
+inline float AnalogEnvelope::getNextSample() noexcept
+{
+    if (! analogActive)
+        return linear.getNextSample();
+
+    switch (analogState)
+    {
+        case AnalogState::attack:
+            level += (float) (attackTarget - level) * attackCoefficient;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                analogState = AnalogState::decay;
+            }
+            break;
+
+        case AnalogState::decay:
+            level = (level - cachedSustain) * decayCoefficient + cachedSustain;
+
+            if (level - cachedSustain < stageThreshold)
+                analogState = AnalogState::sustain;
+            break;
+
+        case AnalogState::sustain:
+            level = cachedSustain;
+            break;
+
+        case AnalogState::release:
+            level *= releaseCoefficient;
+
+            if (level < stageThreshold)
+            {
+                level = 0.0f;
+                analogState = AnalogState::idle;
+            }
+            break;
+
+        case AnalogState::idle:
+            break;
+    }
+
+    return level;
+}

@@ -56,6 +56,7 @@ void BasicVoice::sizeBuffers (int chunkSize)
 {
     scratchBuffer.setSize (2, chunkSize, false, true, true);
     gainPerSample.assign ((size_t) chunkSize, 0.0f);
+    envelopeWorkspace.prepare (1, chunkSize);
 }
 
 void BasicVoice::setRandomSeed (juce::int64 seed) noexcept
@@ -219,17 +220,12 @@ void BasicVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     {
         const auto chunk = std::min (maxChunkSize, numSamples);
 
-        if (getCurrentlyPlayingNote() < 0)
-        {
-            if (tailGain <= 0.0f)
-                return;
+        if (getCurrentlyPlayingNote() < 0 && tailGain <= 0.0f)
+            return;
 
-            renderTail (outputBuffer, startSample, chunk);
-        }
-        else
-        {
-            renderVoiceBlock (outputBuffer, startSample, chunk);
-        }
+        renderChunkStart (outputBuffer.getNumChannels(), chunk);
+        filterChunk();
+        renderChunkEnd (outputBuffer, startSample, chunk);
 
         startSample += chunk;
         numSamples -= chunk;
@@ -372,60 +368,64 @@ void BasicVoice::applyDrift (double depth, VoiceModulation& modulation)
     }
 }
 
-int BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples)
+void BasicVoice::renderDrySamples (const CallSettings& settings, int numSamples, const float* filterLevels,
+                                   const float* gains, int stride)
 {
     const auto& performance = performanceState != nullptr ? *performanceState : defaultPerformance;
     const auto filterOn = filter.isEnabled();
     auto* scratchLeft = scratchBuffer.getWritePointer (0);
     auto* scratchRight = scratchBuffer.getWritePointer (1);
     int rendered = 0;
-    bool envelopeEnded = false;
 
-    while (rendered < numSamples && ! envelopeEnded)
+    while (rendered < numSamples)
     {
-        const auto runLength = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
-        int inRun = 0;
+        const auto inRun = std::min (OscillatorBank::maxRunLength, numSamples - rendered);
+        std::array<float, OscillatorBank::maxRunLength> runFilterLevels;
 
-        while (inRun < runLength && ! envelopeEnded)
+        // The envelopes' values of the run, from the envelope lanes.
+        for (int i = 0; i < inRun; ++i)
         {
-            const auto filterLevel = filterEnvelope.getNextSample();
-            const auto ampLevel = ampEnvelope.getNextSample();
-
-            // Copied from a zero record: clearing in place makes a string store that the reads
-            // right after it wait for.
-            auto& modulation = modulationRun[(size_t) inRun];
-            modulation = noModulation;
-
-            if (glideOffset != 0.0)
-            {
-                for (auto& pitch : modulation.pitchOctaves)
-                    pitch += glideOffset;
-
-                glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
-                                                : std::min (0.0, glideOffset + glideStep);
-            }
-
-            lfos.applyModWheel (performance.modWheel, modulation);
-
-            if (settings.driftOn)
-                applyDrift (settings.driftDepth, modulation);
-
-            lfos.applyLfos (modulation);
-
-            if (filterOn)
-                filter.computeSample (rendered + inRun, filterLevel, modulation.envelopeAmountSemitones,
-                                      modulation.cutoffSemitones, modulation.resonanceOffset);
-
-            gainPerSample[(size_t) (rendered + inRun)] = ampLevel * velocityGain;
-            ++inRun;
-            envelopeEnded = ! ampEnvelope.isActive();
+            const auto at = (size_t) (rendered + i) * (size_t) stride;
+            runFilterLevels[(size_t) i] = filterLevels[at];
+            gainPerSample[(size_t) (rendered + i)] = gains[at];
         }
 
-        oscillators.render (modulationRun.data(), inRun, scratchLeft + rendered, scratchRight + rendered);
+        // Then each source over the run, in the order of their sums: glide, the wheel, the drift,
+        // the LFOs. What they may move in the oscillators is all the oscillator bank reads.
+        auto* modulation = modulationRun.data();
+        std::fill (modulation, modulation + inRun, noModulation);
+        ModulationUse use;
+
+        if (glideOffset != 0.0 || settings.driftOn)
+            use.pitch.fill (true);
+
+        lfos.markUse (performance.modWheel, use);
+
+        for (int i = 0; i < inRun && glideOffset != 0.0; ++i)
+        {
+            for (auto& pitch : modulation[i].pitchOctaves)
+                pitch += glideOffset;
+
+            glideOffset = glideOffset > 0.0 ? std::max (0.0, glideOffset - glideStep)
+                                            : std::min (0.0, glideOffset + glideStep);
+        }
+
+        lfos.applyModWheel (performance.modWheel, modulation, inRun);
+
+        if (settings.driftOn)
+            for (int i = 0; i < inRun; ++i)
+                applyDrift (settings.driftDepth, modulation[i]);
+
+        lfos.applyLfos (modulation, inRun);
+
+        if (filterOn)
+            for (int i = 0; i < inRun; ++i)
+                filter.computeSample (rendered + i, runFilterLevels[(size_t) i], modulation[i].envelopeAmountSemitones,
+                                      modulation[i].cutoffSemitones, modulation[i].resonanceOffset);
+
+        oscillators.render (modulation, use, inRun, scratchLeft + rendered, scratchRight + rendered);
         rendered += inRun;
     }
-
-    return rendered;
 }
 
 void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
@@ -434,6 +434,23 @@ void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, in
     const auto* scratchRight = scratchBuffer.getReadPointer (1);
     auto* outLeft = outputBuffer.getWritePointer (0, startSample);
     auto* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+
+    // Mostly no tail is fading: the plain sum, with no branch per sample.
+    if (tailGain <= 0.0f && numSamples > 0)
+    {
+        const auto* gains = gainPerSample.data();
+
+        for (int i = 0; i < numSamples; ++i)
+            outLeft[i] += scratchLeft[i] * gains[i];
+
+        if (outRight != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                outRight[i] += scratchRight[i] * gains[i];
+
+        const auto last = (size_t) numSamples - 1;
+        lastOutput = { scratchLeft[last] * gains[last], scratchRight[last] * gains[last] };
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -469,27 +486,159 @@ void BasicVoice::addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, in
     }
 }
 
-void BasicVoice::renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+void BasicVoice::prepareChunk (int numOutputChannels, int numSamples)
 {
-    const auto numChannels = outputBuffer.getNumChannels();
+    chunkHasNote = getCurrentlyPlayingNote() >= 0;
+    chunkRequested = numSamples;
+    chunkRendered = 0;
+    chunkChannels = numOutputChannels;
+
+    if (! chunkHasNote)
+        return;
 
     // The snapshot of this call; a new oscillator, unison or filter configuration, or a new
     // parameter state, crossfades from the last output sample instead of jumping.
-    const auto settings = takeSettingsSnapshot (numChannels);
-    detectChanges (settings.signature);
+    chunkSettings = takeSettingsSnapshot (numOutputChannels);
+    detectChanges (chunkSettings.signature);
+    chunkWasActive = ampEnvelope.isActive();
+}
 
-    // Until the chunk is done or the amplitude envelope ends; then the filter section in place and
-    // the output stage with the de-click tail on top.
-    const auto wasActive = ampEnvelope.isActive();
-    const auto rendered = renderDrySamples (settings, numSamples);
-    filter.process (scratchBuffer, numChannels >= 2 ? 2 : 1, rendered);
-    addToOutputWithTail (outputBuffer, startSample, rendered);
+void BasicVoice::renderChunkStart (int numOutputChannels, int numSamples)
+{
+    prepareChunk (numOutputChannels, numSamples);
+
+    auto* self = this;
+    renderPreparedChunks (&self, 1, numSamples, envelopeWorkspace);
+}
+
+void BasicVoice::EnvelopeWorkspace::prepare (int maxVoices, int chunkSize)
+{
+    const auto voices = std::clamp (maxVoices, 1, voicelanes::maxVoices);
+    const auto& kernels = voicelanes::kernelChoice().forLanes (voices);
+    laneCapacity = (voices + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
+    chunkCapacity = std::max (1, chunkSize);
+    filterLevels.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
+    gains.assign ((size_t) laneCapacity * (size_t) chunkCapacity, 0.0f);
+}
+
+void BasicVoice::renderPreparedChunks (BasicVoice* const* voices, int count, int numSamples, EnvelopeWorkspace& w) noexcept
+{
+    // The voices with a note: until the chunk is done or its amplitude envelope ends. First both
+    // envelopes of every voice in the lanes, then each voice's modulation and dry signal.
+    std::array<BasicVoice*, voicelanes::maxVoices> playing {};
+    int numPlaying = 0;
+
+    for (int v = 0; v < count; ++v)
+        if (voices[v]->chunkHasNote && numPlaying < voicelanes::maxVoices)
+            playing[(size_t) numPlaying++] = voices[v];
+
+    if (numPlaying == 0)
+        return;
+
+    jassert (numSamples <= w.chunkCapacity);
+    numSamples = std::min (numSamples, w.chunkCapacity);
+
+    // One voice's envelopes cost less one sample after the other, to the same values.
+    if (numPlaying == 1)
+    {
+        auto& voice = *playing[0];
+        auto* filterLevels = w.filterLevels.data();
+        auto* gains = w.gains.data();
+        auto length = 0;
+
+        while (length < numSamples)
+        {
+            filterLevels[length] = voice.filterEnvelope.getNextSample();
+            gains[length] = voice.ampEnvelope.getNextSample() * voice.velocityGain;
+            ++length;
+
+            if (! voice.ampEnvelope.isActive())
+                break;
+        }
+
+        voice.chunkRendered = length;
+        voice.renderDrySamples (voice.chunkSettings, length, filterLevels, gains, 1);
+        return;
+    }
+
+    const auto& kernels = voicelanes::kernelChoice().forLanes (numPlaying);
+    const auto stride = (numPlaying + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
+    jassert (stride <= w.laneCapacity);
+
+    auto& lanes = w.lanes;
+
+    for (int v = 0; v < stride; ++v)
+    {
+        if (v < numPlaying)
+        {
+            auto& voice = *playing[(size_t) v];
+            voice.filterEnvelope.copyToLane (lanes, 0, v);
+            voice.ampEnvelope.copyToLane (lanes, 1, v);
+            lanes.velocityGain[v] = voice.velocityGain;
+        }
+        else
+        {
+            // A lane no voice uses holds a silent linear sustain, which lets a chunk of held notes
+            // take the kernels' shortcut.
+            for (size_t s = 0; s < 2; ++s)
+            {
+                lanes.level[s][v] = lanes.attack[s][v] = lanes.decay[s][v] = lanes.release[s][v] = lanes.sustain[s][v] = 0.0f;
+                lanes.stage[s][v] = (std::int32_t) EnvelopeStage::sustain;
+                lanes.analog[s][v] = 0;
+            }
+
+            lanes.velocityGain[v] = 0.0f;
+        }
+    }
+
+    voicelanes::EnvelopeChunk chunk;
+    chunk.lanes = &lanes;
+    chunk.filterLevels = w.filterLevels.data();
+    chunk.gains = w.gains.data();
+    chunk.stride = stride;
+    chunk.numLanes = stride;
+    chunk.numSamples = numSamples;
+    kernels.envelopes (chunk);
+
+    for (int v = 0; v < numPlaying; ++v)
+    {
+        auto& voice = *playing[(size_t) v];
+        voice.filterEnvelope.copyFromLane (lanes, 0, v);
+        voice.ampEnvelope.copyFromLane (lanes, 1, v);
+
+        voice.chunkRendered = lanes.length[v];
+        voice.renderDrySamples (voice.chunkSettings, voice.chunkRendered, w.filterLevels.data() + v, w.gains.data() + v, stride);
+    }
+}
+
+int BasicVoice::getChunkLaneGroup() const noexcept
+{
+    return chunkHasNote && chunkRendered == chunkRequested ? filter.getLaneGroup() : -1;
+}
+
+void BasicVoice::filterChunk() noexcept
+{
+    if (chunkHasNote)
+        filter.process (scratchBuffer, chunkChannels >= 2 ? 2 : 1, chunkRendered);
+}
+
+void BasicVoice::renderChunkEnd (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (! chunkHasNote)
+    {
+        renderTail (outputBuffer, startSample, numSamples);
+        return;
+    }
+
+    addToOutputWithTail (outputBuffer, startSample, chunkRendered);
 
     // End of note. An envelope that ends on the last sample is noticed by the next call.
-    if (! (rendered == numSamples && wasActive))
+    if (! (chunkRendered == numSamples && chunkWasActive))
     {
         lastOutput = {};
         noteActive = false;
         clearCurrentNote();
     }
+
+    chunkHasNote = false;
 }

@@ -40,6 +40,40 @@ public:
     // for every voice before playback.
     void prepareVoice (double sampleRate, int maximumBlockSize);
 
+    // Room for the envelopes of up to maxVoices voices' chunks at once.
+    class EnvelopeWorkspace
+    {
+    public:
+        void prepare (int maxVoices, int chunkSize);
+
+    private:
+        friend class BasicVoice;
+        voicelanes::EnvelopeLanes lanes {};
+        std::vector<float> filterLevels, gains; // by sample, then voice
+        int laneCapacity = 0, chunkCapacity = 0;
+    };
+
+    // One chunk of at most getMaxChunkSize() samples in steps, for a synthesiser that runs the
+    // envelopes and filters of several voices together: prepareChunk takes the chunk's settings;
+    // renderPreparedChunks runs the envelopes of the voices with a note in lanes, then renders
+    // each one's dry signal and per-sample filter settings; then either filterChunk or a group's
+    // VoiceFilter::processTogether over getFilter() and getChunkSignal(); then renderChunkEnd adds
+    // the voice to the output. A voice without a note adds only its de-click tail, at the end.
+    // renderChunkStart is the first two steps for this voice alone.
+    void prepareChunk (int numOutputChannels, int numSamples);
+    static void renderPreparedChunks (BasicVoice* const* voices, int count, int numSamples,
+                                      EnvelopeWorkspace& workspace) noexcept;
+    void renderChunkStart (int numOutputChannels, int numSamples);
+    void filterChunk() noexcept;
+    void renderChunkEnd (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
+
+    // The filter's lane group (VoiceFilter::getLaneGroup) when the chunk has a note that lasted
+    // the whole chunk, else -1: the voice filters alone.
+    int getChunkLaneGroup() const noexcept;
+    VoiceFilter& getFilter() noexcept { return filter; }
+    juce::AudioBuffer<float>& getChunkSignal() noexcept { return scratchBuffer; }
+    int getChunkLength() const noexcept { return chunkRendered; }
+
     // Makes noise, drift and the extra voices' start phases repeatable (tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept;
 
@@ -74,13 +108,14 @@ private:
         double driftDepth = 0.0; // octaves at full drift
     };
 
-    void renderVoiceBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     CallSettings takeSettingsSnapshot (int numOutputChannels);
     void detectChanges (int signature);
     void applyDrift (double depth, VoiceModulation& modulation);
-    // Gathers the modulation and renders the dry oscillator samples into the scratch buffer, with
-    // the gain of each sample; returns how many samples the amplitude envelope lasted.
-    int renderDrySamples (const CallSettings& settings, int numSamples);
+    // Gathers the modulation and renders numSamples dry oscillator samples into the scratch
+    // buffer, with the gain of each sample; the filter envelope's values and the gains come from
+    // the envelope lanes, `stride` apart.
+    void renderDrySamples (const CallSettings& settings, int numSamples, const float* filterLevels, const float* gains,
+                           int stride);
     void addToOutputWithTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void renderTail (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples);
     void applyEnvelopeParameters();
@@ -120,6 +155,12 @@ private:
     juce::AudioBuffer<float> scratchBuffer; // the dry voice signal of one chunk
     std::vector<float> gainPerSample;
     int maxChunkSize = 512;
+
+    // The chunk in progress.
+    CallSettings chunkSettings;
+    EnvelopeWorkspace envelopeWorkspace;
+    bool chunkHasNote = false, chunkWasActive = false;
+    int chunkRequested = 0, chunkRendered = 0, chunkChannels = 0;
 
     std::array<float, 2> lastOutput {};
     std::array<float, 2> tailValue {};

@@ -19,6 +19,19 @@ std::uint32_t toTurns (double turns) noexcept
 {
     return (std::uint32_t) (std::int64_t) (turns * 4294967296.0 + 0.5);
 }
+
+// The extra voices' pitch ratios at a unison amount. The offsets are thirds: one power of two
+// gives every ratio.
+double ratioOfThird (float amount) noexcept
+{
+    return std::exp2 ((double) amount * extraDetuneCents / 3600.0);
+}
+
+std::array<double, OscillatorBank::numExtraVoices> extraRatios (double third) noexcept
+{
+    const auto down = 1.0 / third;
+    return { down * down * down, down * down, down, third, third * third, third * third * third };
+}
 } // namespace
 
 double OscillatorBank::polyBlep (double t, double dt) noexcept
@@ -142,13 +155,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
 
     if (amount != st.ratioAmount)
     {
-        // The offsets are thirds: one power of two gives every ratio.
-        const auto third = std::exp2 ((double) amount * extraDetuneCents / 3600.0);
-        const auto down = 1.0 / third;
-        const std::array<double, numExtraVoices> ratios { down * down * down, down * down, down,
-                                                         third, third * third, third * third * third };
-        st.extraRatio = ratios;
-
+        st.extraRatio = extraRatios (ratioOfThird (amount));
         st.ratioAmount = amount;
     }
 
@@ -174,7 +181,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
     os.extraAmount = amount;
 }
 
-void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
+void OscillatorBank::fillLanes (int index, bool withExtras, bool widest) noexcept
 {
     const auto& st = state[(size_t) index];
     int lane = 0;
@@ -194,7 +201,7 @@ void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
         for (int k = 0; k < numUsedExtra; ++k)
             lanes.phase[lane++] = st.extraPhase[(size_t) usedExtraSlots[(size_t) k]];
 
-    kernels = &kernelChoice->forLanes (lane);
+    kernels = &kernelChoice->forLanes (widest ? oscillatorlanes::maxLanes : lane);
     const auto width = kernels->lanes;
     lanes.numLanes = (lane + width - 1) / width * width;
 
@@ -207,6 +214,8 @@ void OscillatorBank::fillLanes (int index, bool withExtras) noexcept
         lanes.fixedInverseDt[lane] = 2.0f;
         lanes.advance[lane] = 0;
         lanes.gainLeft[lane] = lanes.gainRight[lane] = 0.0f;
+        lanes.mixShare[lane] = lanes.positionPerAmount[lane] = 0.0f;
+        lanes.extraMask[lane] = 0;
     }
 }
 
@@ -268,6 +277,108 @@ void OscillatorBank::setExtraStepsAndGains (int index, float unisonAmount, bool 
     }
 }
 
+void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSamples, bool fixedMultiplier) noexcept
+{
+    const auto& os = setup[(size_t) index];
+    const auto stackShare = stackCount == 1 || stackActive ? (centreHeard ? unisonMix : 1.0f) : 0.0f;
+    const auto centreShare = centreHeard ? (stackActive ? 1.0f - unisonMix : 1.0f) : 0.0f;
+
+    for (int lane = 0; lane < lanes.numLanes; ++lane)
+    {
+        const auto isStack = lane < stackCount;
+        lanes.gainLeft[lane] = isStack ? stackGainLeft[(size_t) lane] : 1.0f;
+        lanes.gainRight[lane] = isStack ? stackGainRight[(size_t) lane] : 1.0f;
+        lanes.mixShare[lane] = isStack ? stackShare : (lane == centreLane ? centreShare : 0.0f);
+        lanes.positionPerAmount[lane] = 0.0f;
+        lanes.extraMask[lane] = 0;
+    }
+
+    for (int k = 0; k < numUsedExtra; ++k)
+    {
+        const auto lane = firstExtraLane + k;
+        setLaneStep (lane, os.centreIncrement, true, fixedMultiplier);
+        lanes.positionPerAmount[lane] = stereo ? (float) extraOffsets[(size_t) usedExtraSlots[(size_t) k]] : 0.0f;
+        lanes.extraMask[lane] = -1;
+    }
+
+    // The extra voices' steps per sample, worked out exactly as for a held amount, so that their
+    // phases follow the same path.
+    const auto samples = (size_t) numSamples;
+    std::array<std::array<double, maxRunLength>, numExtraVoices> ratios;
+
+    for (size_t i = 0; i < samples; ++i)
+    {
+        const auto r = extraRatios (run.unisonAmount[i] > 0.0f ? ratioOfThird (run.unisonAmount[i]) : 1.0);
+
+        for (size_t j = 0; j < (size_t) numExtraVoices; ++j)
+            ratios[j][i] = r[j];
+    }
+
+    for (auto& ratio : ratios)
+        std::fill (ratio.begin() + numSamples, ratio.end(), 1.0);
+
+    const auto centre = os.centreIncrement;
+    const auto held = (float) (fixedMultiplier ? oscillatormath::clampIncrement (centre) : centre);
+    // Away from the clamp's bounds (every note but the highest), steps in vectors; the margin
+    // covers the rounding of the ratios.
+    const auto widestRatio = std::exp2 (extraDetuneCents / 1200.0);
+    const auto unclamped = centre * widestRatio < 0.449 && centre / widestRatio > 0.0000011;
+
+    for (int k = 0; k < numUsedExtra; ++k)
+    {
+        const auto lane = (size_t) (firstExtraLane + k);
+        const auto& ratio = ratios[(size_t) usedExtraSlots[(size_t) k]];
+
+        if (fixedMultiplier)
+        {
+            // Along the samples: the phase before each sample, then the phase after the run.
+            auto* const phases = stepPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            auto* const increments = incrementPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            std::array<std::uint32_t, maxRunLength> steps;
+
+            if (unclamped)
+            {
+                kernels->extraSteps (ratio.data(), run.unisonAmount.data(), centre, held, numSamples, steps.data(),
+                                     increments);
+            }
+            else
+            {
+                for (size_t i = 0; i < samples; ++i)
+                {
+                    const auto moves = run.unisonAmount[i] > 0.0f;
+                    const auto clamped = oscillatormath::clampIncrement (centre * ratio[i]);
+                    increments[i] = moves ? (float) clamped : held;
+                    steps[i] = moves ? toTurns (clamped) : 0u;
+                }
+            }
+
+            auto phase = lanes.phase[lane];
+
+            for (size_t i = 0; i < samples; ++i)
+            {
+                phases[i] = phase;
+                phase += steps[i];
+            }
+
+            std::fill (phases + samples, phases + oscillatorlanes::laneRowLength, phase);
+            std::fill (increments + samples, increments + oscillatorlanes::laneRowLength, held);
+            lanes.phase[lane] = phase;
+        }
+        else
+        {
+            // Per sample, in rows of every lane.
+            const auto width = (size_t) lanes.numLanes;
+
+            for (size_t i = 0; i < samples; ++i)
+            {
+                const auto moves = run.unisonAmount[i] > 0.0f;
+                stepPerSample[i * width + lane] = 0;
+                incrementPerSample[i * width + lane] = moves ? (float) (centre * ratio[i]) : held;
+            }
+        }
+    }
+}
+
 void OscillatorBank::storePhases (int index) noexcept
 {
     auto& st = state[(size_t) index];
@@ -321,72 +432,123 @@ void OscillatorBank::renderNoise (RunValues& run, int start, int end) noexcept
     }
 }
 
-void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, float* left, float* right) noexcept
+void OscillatorBank::render (const VoiceModulation* modulation, const ModulationUse& use, int numSamples, float* left,
+                             float* right) noexcept
 {
     jassert (numSamples <= maxRunLength);
     std::fill (left, left + numSamples, 0.0f);
     std::fill (right, right + numSamples, 0.0f);
 
     RunValues run;
+    const auto clampFm = [] (float fm) noexcept
+    {
+        const auto clamped = std::min (std::max (fm, 0.0f), 1.0f);
+        return clamped * clamped; // squared for a gentler start
+    };
+    const auto clampUnison = [] (float amount) noexcept { return std::min (std::max (amount, 0.0f), 1.0f); };
+    // The pan law of balanceGains; a mono output ignores every position: both gains stay 1.
+    const auto panGains = [this] (float position, float& gainLeft, float& gainRight) noexcept
+    {
+        const auto x = stereo ? std::min (std::max (position, -1.0f), 1.0f) : 0.0f;
+        gainLeft = 1.0f - std::max (x, 0.0f);
+        gainRight = 1.0f + std::min (x, 0.0f);
+    };
 
     for (int k = 0; k < numEnabled; ++k)
     {
         const auto n = (size_t) enabledIndices[(size_t) k];
         const auto& os = setup[n];
-        // The records' offsets first, then the values from them in loops without branches.
-        std::array<double, maxRunLength> pitch;
-        std::array<float, maxRunLength> position;
+        // Only the parts a source moves are read from the records, each in a loop of its own;
+        // the others hold their set values through the run.
+        const auto samples = (size_t) numSamples;
+        auto fixedMultiplier = true;
+        auto extrasHeard = false;
+        auto constantPanLeft = 1.0f, constantPanRight = 1.0f;
 
-        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        if (use.fm[n])
+            for (size_t i = 0; i < samples; ++i)
+                run.fmIndex[i] = clampFm (os.fmAmount + modulation[i].fmOffset[n]);
+        else
+            std::fill (run.fmIndex.begin(), run.fmIndex.begin() + numSamples, clampFm (os.fmAmount));
+
+        if (use.unison[n])
         {
-            const auto& m = modulation[i];
-            pitch[i] = m.pitchOctaves[n];
-            run.fmIndex[i] = os.fmAmount + m.fmOffset[n];
-            run.unisonAmount[i] = os.unisonAmount + m.unisonOffset[n];
-            position[i] = os.pan + m.panOffset[n];
+            for (size_t i = 0; i < samples; ++i)
+            {
+                run.unisonAmount[i] = clampUnison (os.unisonAmount + modulation[i].unisonOffset[n]);
+                extrasHeard |= run.unisonAmount[i] > 0.0f;
+            }
+        }
+        else
+        {
+            const auto amount = clampUnison (os.unisonAmount);
+            std::fill (run.unisonAmount.begin(), run.unisonAmount.begin() + numSamples, amount);
+            extrasHeard = amount > 0.0f;
         }
 
-        bool fixedMultiplier = true;
-        bool extrasHeard = false;
-
-        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        if (use.pitch[n])
         {
-            const auto fm = std::min (std::max (run.fmIndex[i], 0.0f), 1.0f);
-            run.fmIndex[i] = fm * fm; // squared for a gentler start
-            run.unisonAmount[i] = std::min (std::max (run.unisonAmount[i], 0.0f), 1.0f);
-            extrasHeard |= run.unisonAmount[i] > 0.0f;
-            fixedMultiplier &= pitch[i] == 0.0;
+            for (size_t i = 0; i < samples; ++i)
+                fixedMultiplier &= modulation[i].pitchOctaves[n] == 0.0;
+
+            for (size_t i = 0; i < samples; ++i)
+            {
+                const auto pitch = modulation[i].pitchOctaves[n];
+                run.multiplier[i] = pitch == 0.0 ? 1.0f : (float) std::exp2 (pitch);
+            }
+        }
+        else if (os.waveform == OscillatorWaveform::whiteNoise)
+        {
+            std::fill (run.multiplier.begin(), run.multiplier.begin() + numSamples, 1.0f);
         }
 
-        for (size_t i = 0; i < (size_t) numSamples; ++i)
-            run.multiplier[i] = pitch[i] == 0.0 ? 1.0f : (float) std::exp2 (pitch[i]);
+        if (use.pan[n])
+            for (size_t i = 0; i < samples; ++i)
+                panGains (os.pan + modulation[i].panOffset[n], run.panLeft[i], run.panRight[i]);
+        else
+            panGains (os.pan, constantPanLeft, constantPanRight);
 
-        // The pan law of balanceGains; a mono output ignores every position: both gains stay 1.
-        for (size_t i = 0; i < (size_t) numSamples; ++i)
-        {
-            const auto x = stereo ? std::min (std::max (position[i], -1.0f), 1.0f) : 0.0f;
-            run.panLeft[i] = 1.0f - std::max (x, 0.0f);
-            run.panRight[i] = 1.0f + std::min (x, 0.0f);
-        }
+        // An amount that moves within the run (an LFO on it) is followed per sample by the kernels;
+        // noise takes one amount per stretch. Steps that hold through the run go along the samples,
+        // at the widest vectors.
+        const auto amountMoves = use.unison[n] && extrasHeard && os.waveform != OscillatorWaveform::whiteNoise
+                                 && std::any_of (run.unisonAmount.begin() + 1, run.unisonAmount.begin() + numSamples,
+                                                 [&run] (float a) { return a != run.unisonAmount[0]; });
+        const auto way = amountMoves ? (fixedMultiplier ? oscillatorlanes::movingAlongSamples : oscillatorlanes::movingAmount)
+                                     : (fixedMultiplier ? oscillatorlanes::heldSteps : oscillatorlanes::perSample);
+        const auto alongSamples = way == oscillatorlanes::heldSteps || way == oscillatorlanes::movingAlongSamples;
 
         const auto index = (int) n;
-        fillLanes (index, extrasHeard);
+        fillLanes (index, extrasHeard, alongSamples && os.waveform != OscillatorWaveform::whiteNoise);
         setStackSteps (index, fixedMultiplier);
         auto lanesAmount = -1.0f;
 
-        // Stretches with and without FM (an LFO may take the index through zero) and with one
-        // unison amount each run separately.
+        if (amountMoves)
+        {
+            setMovingExtras (index, run, numSamples, fixedMultiplier);
+
+            for (size_t i = 0; i < (size_t) numSamples; ++i)
+            {
+                const auto a = run.unisonAmount[i];
+                run.unisonNorm[i] = 1.0f / std::sqrt (1.0f + extraPowerFactor * a * a);
+            }
+        }
+
+        // Stretches with and without FM (an LFO may take the index through zero) and, unless the
+        // kernels follow it, with one unison amount each run separately.
+        const auto oneStretch = ! use.fm[n] && (amountMoves || ! use.unison[n]);
+
         for (int start = 0; start < numSamples;)
         {
             const auto withFm = run.fmIndex[(size_t) start] > 0.0f && os.waveform != OscillatorWaveform::whiteNoise;
             const auto amount = run.unisonAmount[(size_t) start];
-            auto end = start + 1;
+            auto end = oneStretch ? numSamples : start + 1;
 
             while (end < numSamples && (run.fmIndex[(size_t) end] > 0.0f) == (run.fmIndex[(size_t) start] > 0.0f)
-                   && run.unisonAmount[(size_t) end] == amount)
+                   && (amountMoves || run.unisonAmount[(size_t) end] == amount))
                 ++end;
 
-            if (amount != lanesAmount)
+            if (! amountMoves && amount != lanesAmount)
             {
                 setExtraStepsAndGains (index, amount, fixedMultiplier);
                 lanesAmount = amount;
@@ -398,9 +560,13 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
             }
             else
             {
-                const oscillatorlanes::StretchInputs inputs { fixedMultiplier ? nullptr : run.multiplier.data(),
-                                                              run.fmIndex.data(), start, end };
-                kernels->tone[(int) os.waveform][withFm ? 1 : 0] (lanes, inputs, run.left.data(), run.right.data());
+                oscillatorlanes::StretchInputs inputs { fixedMultiplier ? nullptr : run.multiplier.data(),
+                                                        run.fmIndex.data(), start, end };
+                inputs.unisonAmount = run.unisonAmount.data();
+                inputs.unisonNorm = run.unisonNorm.data();
+                inputs.stepPerSample = inputs.phaseAlongSamples = stepPerSample.data();
+                inputs.incrementPerSample = inputs.incrementAlongSamples = incrementPerSample.data();
+                kernels->tone[(int) os.waveform][withFm ? 1 : 0][way] (lanes, inputs, run.left.data(), run.right.data());
             }
 
             start = end;
@@ -410,10 +576,23 @@ void OscillatorBank::render (const VoiceModulation* modulation, int numSamples, 
 
         const auto g = os.gain;
 
-        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        if (use.pan[n])
         {
-            left[i] += run.panLeft[i] * g * run.left[i];
-            right[i] += run.panRight[i] * g * run.right[i];
+            for (size_t i = 0; i < samples; ++i)
+            {
+                left[i] += run.panLeft[i] * g * run.left[i];
+                right[i] += run.panRight[i] * g * run.right[i];
+            }
+        }
+        else
+        {
+            const auto gainLeft = constantPanLeft * g, gainRight = constantPanRight * g;
+
+            for (size_t i = 0; i < samples; ++i)
+            {
+                left[i] += gainLeft * run.left[i];
+                right[i] += gainRight * run.right[i];
+            }
         }
     }
 }

@@ -51,7 +51,7 @@ public:
     static constexpr int numOscillators = 4;
     static constexpr int maxStackVoices = 16;
     static constexpr int numExtraVoices = 6;
-    static constexpr int maxRunLength = 64;
+    static constexpr int maxRunLength = oscillatorlanes::maxRunLength;
 
     struct Setup
     {
@@ -70,9 +70,10 @@ public:
     void startNote (juce::Random& phaseRandom) noexcept;
 
     // Renders numSamples (at most maxRunLength) dry samples into left and right, each with its own
-    // modulation record. Disabled oscillators add nothing and keep their phases. With a mono setup
-    // only `left` is meaningful.
-    void render (const VoiceModulation* modulation, int numSamples, float* left, float* right) noexcept;
+    // modulation record, of which only the parts `use` marks are read. Disabled oscillators add
+    // nothing and keep their phases. With a mono setup only `left` is meaningful.
+    void render (const VoiceModulation* modulation, const ModulationUse& use, int numSamples, float* left,
+                 float* right) noexcept;
 
     void setNoiseSeed (juce::int64 seed) noexcept { noiseRandom.setSeed (seed); }
     int getEnabledCount() const noexcept { return numEnabled; }
@@ -122,6 +123,7 @@ private:
         std::array<float, maxRunLength> multiplier;
         std::array<float, maxRunLength> fmIndex;
         std::array<float, maxRunLength> unisonAmount;
+        std::array<float, maxRunLength> unisonNorm; // while the amount moves within the run
         std::array<float, maxRunLength> panLeft;
         std::array<float, maxRunLength> panRight;
         std::array<float, maxRunLength> left;  // the oscillator's voices summed, before gain and pan
@@ -129,14 +131,18 @@ private:
     };
 
     // Lanes of the oscillator's voices: the stack first, then the centre, then the extra voices
-    // in use (only when the run needs them). `fillLanes` takes the phases and picks the kernels, `setStackSteps` the stack's and the centre's steps,
+    // in use (only when the run needs them). `fillLanes` takes the phases and picks the kernels,
+    // `setStackSteps` the stack's and the centre's steps,
     // `setExtraStepsAndGains` the extra voices' steps and every gain for one unison amount;
     // `storePhases` hands the phases back. The fixed steps are only worked out for a run whose
     // pitch is not modulated.
-    void fillLanes (int index, bool withExtras) noexcept;
+    void fillLanes (int index, bool withExtras, bool widest) noexcept;
     void setLaneStep (int lane, double increment, bool moves, bool fixedMultiplier) noexcept;
     void setStackSteps (int index, bool fixedMultiplier) noexcept;
     void setExtraStepsAndGains (int index, float unisonAmount, bool fixedMultiplier) noexcept;
+    // For a run whose unison amount moves: the gains without the amount, which the kernels then
+    // apply per sample, and every lane's steps per sample.
+    void setMovingExtras (int index, const RunValues& run, int numSamples, bool fixedMultiplier) noexcept;
     void storePhases (int index) noexcept;
     void renderNoise (RunValues& run, int start, int end) noexcept;
 
@@ -169,6 +175,9 @@ private:
     int centreLane = -1;     // the centre's lane, or -1
     int firstExtraLane = 0;  // the extra voices' lanes follow in the order of usedExtraSlots
     bool extrasInLanes = false;
+    // The kernels' per-sample tables of a moving unison amount, in either of their layouts.
+    alignas (64) std::array<std::uint32_t, oscillatorlanes::tableSize> stepPerSample {};
+    alignas (64) std::array<float, oscillatorlanes::tableSize> incrementPerSample {};
 
     juce::Random noiseRandom;
 };

@@ -132,7 +132,30 @@ inline float sumLanes (VF v) noexcept
     return sumOf<width> (lanes);
 }
 
+// One waveform's values at integer phases, with self-FM of index fm when withFm.
 template <int waveform, bool withFm>
+inline VF laneValue (VU phase, VF dt, VF inverseDt, VF fm) noexcept
+{
+    if constexpr (withFm)
+    {
+        const auto sine = sinTurns (signedTurns (phase));
+        const auto cosine = sinTurns (signedTurns (phase + 0x40000000u));
+        const auto phi = fractionOfNear (unsignedTurns (phase) + fm * sine);
+        const auto stretch = 1.0f + twoPi * fm * cosine;
+        const auto d = minF (maxF (absF (stretch) * dt, splat (0.000001f)), splat (0.45f));
+        return tone<waveform> (phi, d, 1.0f / d);
+    }
+    else if constexpr (waveform == 0)
+    {
+        return sinTurns (signedTurns (phase));
+    }
+    else
+    {
+        return tone<waveform> (unsignedTurns (phase), dt, inverseDt);
+    }
+}
+
+template <int waveform, bool withFm, bool movingAmount>
 void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
 {
     constexpr int maxVectors = maxLanes / width;
@@ -145,14 +168,46 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
     for (int i = in.start; i < in.end; ++i)
     {
         VF sumLeft {}, sumRight {};
+        const auto amount = splat (movingAmount ? in.unisonAmount[i] : 0.0f);
+        const auto norm = splat (movingAmount ? in.unisonNorm[i] : 1.0f);
 
         for (int v = 0; v < vectors; ++v)
         {
             const auto o = v * width;
             VF dt, inverseDt;
             VU step;
+            auto gainLeft = load (b.gainLeft + o);
+            auto gainRight = load (b.gainRight + o);
 
-            if (in.multiplier == nullptr)
+            if constexpr (movingAmount)
+            {
+                // The extra voices' place follows the amount and their level the amount and the
+                // normalisation, the other voices' level the normalisation.
+                const auto extra = loadI (b.extraMask + o);
+                const auto position = load (b.positionPerAmount + o) * amount;
+                const auto weight = select (extra, amount, load (b.mixShare + o)) * norm;
+                gainLeft = gainLeft * (1.0f - maxF (position, VF {})) * weight;
+                gainRight = gainRight * (1.0f + minF (position, VF {})) * weight;
+                // The extra voices' steps come per sample, the others' hold.
+                const auto row = i * b.numLanes + o;
+
+                if (in.multiplier == nullptr)
+                {
+                    dt = select (extra, load (in.incrementPerSample + row), load (b.fixedDt + o));
+                    step = (VU) (((VI) loadU (in.stepPerSample + row) & extra) | ((VI) loadU (b.fixedStep + o) & ~extra));
+                }
+                else
+                {
+                    // An amount of 0 holds the extra voices.
+                    const auto moves = loadI (b.advance + o) & ((amount > 0.0f) | ~extra);
+                    const auto increment = select (extra, load (in.incrementPerSample + row), load (b.increment + o));
+                    dt = minF (maxF (in.multiplier[i] * increment, splat (0.000001f)), splat (0.45f));
+                    step = (VU) (__builtin_convertvector (dt * turnsPerUnit, VI) & moves);
+                }
+
+                inverseDt = 1.0f / dt;
+            }
+            else if (in.multiplier == nullptr)
             {
                 dt = load (b.fixedDt + o);
                 inverseDt = load (b.fixedInverseDt + o);
@@ -165,29 +220,10 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
                 inverseDt = 1.0f / dt;
             }
 
-            VF value;
+            const auto value = laneValue<waveform, withFm> (phase[v], dt, inverseDt, splat (withFm ? in.fmIndex[i] : 0.0f));
 
-            if constexpr (withFm)
-            {
-                const auto fm = splat (in.fmIndex[i]);
-                const auto sine = sinTurns (signedTurns (phase[v]));
-                const auto cosine = sinTurns (signedTurns (phase[v] + 0x40000000u));
-                const auto phi = fractionOfNear (unsignedTurns (phase[v]) + fm * sine);
-                const auto stretch = 1.0f + twoPi * fm * cosine;
-                const auto d = minF (maxF (absF (stretch) * dt, splat (0.000001f)), splat (0.45f));
-                value = tone<waveform> (phi, d, 1.0f / d);
-            }
-            else if constexpr (waveform == 0)
-            {
-                value = sinTurns (signedTurns (phase[v]));
-            }
-            else
-            {
-                value = tone<waveform> (unsignedTurns (phase[v]), dt, inverseDt);
-            }
-
-            sumLeft += load (b.gainLeft + o) * value;
-            sumRight += load (b.gainRight + o) * value;
+            sumLeft += gainLeft * value;
+            sumRight += gainRight * value;
             phase[v] += step;
         }
 
@@ -199,8 +235,180 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
         std::memcpy (b.phase + v * width, &phase[v], sizeof (VU));
 }
 
+// 0, 1, 2, ... in the lanes: a vector's samples counted from its first.
+inline VU indices() noexcept
+{
+    VU v {};
+
+    for (int k = 0; k < width; ++k)
+        v[k] = (std::uint32_t) k;
+
+    return v;
+}
+
+// Lanes whose steps hold through the stretch (no pitch modulation, one unison amount): a lane's
+// phase at any sample is its phase plus a multiple of its step, so the vectors run along the
+// samples, lane after lane, and each sample's sum comes in lane order whatever the width.
+template <int waveform, bool withFm>
+void renderBySamples (LaneBlock& b, const StretchInputs& in, float* left, float* right)
+{
+    const auto count = in.end - in.start;
+    const auto vectors = (count + width - 1) / width;
+    alignas (64) float sumLeft[maxRunLength] {};
+    alignas (64) float sumRight[maxRunLength] {};
+    alignas (64) float fm[maxRunLength] {};
+
+    if constexpr (withFm)
+        std::memcpy (fm, in.fmIndex + in.start, sizeof (float) * (std::size_t) count);
+
+    const auto sampleIndex = indices();
+
+    for (int lane = 0; lane < b.numLanes; ++lane)
+    {
+        const auto step = b.fixedStep[lane];
+        const auto startPhase = b.phase[lane];
+        b.phase[lane] = startPhase + step * (std::uint32_t) count;
+
+        // A silent lane only moves on (the centre under a full stack, the padding).
+        if (b.gainLeft[lane] == 0.0f && b.gainRight[lane] == 0.0f)
+            continue;
+
+        auto phase = startPhase + sampleIndex * step;
+        const auto stride = step * (std::uint32_t) width;
+        const auto dt = splat (b.fixedDt[lane]), inverseDt = splat (b.fixedInverseDt[lane]);
+        const auto gainLeft = splat (b.gainLeft[lane]), gainRight = splat (b.gainRight[lane]);
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            const auto o = v * width;
+            const auto value = laneValue<waveform, withFm> (phase, dt, inverseDt, load (fm + o));
+            const auto l = load (sumLeft + o) + gainLeft * value;
+            const auto r = load (sumRight + o) + gainRight * value;
+            std::memcpy (sumLeft + o, &l, sizeof (l));
+            std::memcpy (sumRight + o, &r, sizeof (r));
+            phase += stride;
+        }
+    }
+
+    std::memcpy (left + in.start, sumLeft, sizeof (float) * (std::size_t) count);
+    std::memcpy (right + in.start, sumRight, sizeof (float) * (std::size_t) count);
+}
+
+// A moving unison amount without a multiplier, along the samples as above: the stack's and the
+// centre's phases move by their fixed steps, the extra voices' phases come worked out per sample;
+// every lane's gain follows the amount per sample as in the per-sample way.
+template <int waveform, bool withFm>
+void renderMovingAlongSamples (LaneBlock& b, const StretchInputs& in, float* left, float* right)
+{
+    const auto count = in.end - in.start;
+    const auto vectors = (count + width - 1) / width;
+    alignas (64) float sumLeft[maxRunLength] {};
+    alignas (64) float sumRight[maxRunLength] {};
+    alignas (64) float fm[maxRunLength] {};
+    alignas (64) float amount[maxRunLength] {};
+    alignas (64) float norm[maxRunLength] {};
+
+    if constexpr (withFm)
+        std::memcpy (fm, in.fmIndex + in.start, sizeof (float) * (std::size_t) count);
+
+    std::memcpy (amount, in.unisonAmount + in.start, sizeof (float) * (std::size_t) count);
+    std::memcpy (norm, in.unisonNorm + in.start, sizeof (float) * (std::size_t) count);
+
+    const auto sampleIndex = indices();
+
+    for (int lane = 0; lane < b.numLanes; ++lane)
+    {
+        const auto extra = b.extraMask[lane] != 0;
+        const auto step = b.fixedStep[lane];
+        const auto startPhase = b.phase[lane];
+
+        if (! extra)
+        {
+            b.phase[lane] = startPhase + step * (std::uint32_t) count;
+
+            if (b.mixShare[lane] == 0.0f || (b.gainLeft[lane] == 0.0f && b.gainRight[lane] == 0.0f))
+                continue;
+        }
+
+        auto phase = startPhase + sampleIndex * step;
+        const auto stride = step * (std::uint32_t) width;
+        const auto* const phaseRow = in.phaseAlongSamples + lane * laneRowLength + in.start;
+        const auto* const incrementRow = in.incrementAlongSamples + lane * laneRowLength + in.start;
+        const auto fixedDt = splat (b.fixedDt[lane]), fixedInverseDt = splat (b.fixedInverseDt[lane]);
+        const auto baseLeft = splat (b.gainLeft[lane]), baseRight = splat (b.gainRight[lane]);
+        const auto position = splat (b.positionPerAmount[lane]), share = splat (b.mixShare[lane]);
+
+        for (int v = 0; v < vectors; ++v)
+        {
+            const auto o = v * width;
+            const auto a = load (amount + o);
+            VF dt = fixedDt, inverseDt = fixedInverseDt, weight;
+            auto p = position;
+
+            if (extra)
+            {
+                phase = loadU (phaseRow + o);
+                dt = load (incrementRow + o);
+                inverseDt = 1.0f / dt;
+                p = position * a;
+                weight = a * load (norm + o);
+            }
+            else
+            {
+                weight = share * load (norm + o);
+            }
+
+            const auto value = laneValue<waveform, withFm> (phase, dt, inverseDt, load (fm + o));
+            const auto gainLeft = baseLeft * (1.0f - maxF (p, VF {})) * weight;
+            const auto gainRight = baseRight * (1.0f + minF (p, VF {})) * weight;
+            const auto l = load (sumLeft + o) + gainLeft * value;
+            const auto r = load (sumRight + o) + gainRight * value;
+            std::memcpy (sumLeft + o, &l, sizeof (l));
+            std::memcpy (sumRight + o, &r, sizeof (r));
+            phase += stride;
+        }
+    }
+
+    std::memcpy (left + in.start, sumLeft, sizeof (float) * (std::size_t) count);
+    std::memcpy (right + in.start, sumRight, sizeof (float) * (std::size_t) count);
+}
+
+typedef double VD __attribute__ ((vector_size (width * 8)));
+
+void extraSteps (const double* ratio, const float* amount, double centreIncrement, float held, int numSamples,
+                 std::uint32_t* steps, float* increments)
+{
+    for (int i = 0; i < numSamples; i += width)
+    {
+        VD r;
+        std::memcpy (&r, ratio + i, sizeof (r));
+        // The rounding of the scalar code: the increment is below half a turn, so the 32-bit
+        // conversion truncates as the 64-bit one would. (The double vectors may be wider than a
+        // register: no function takes or returns them.)
+        const auto clamped = centreIncrement * r;
+        const auto turns = __builtin_convertvector (clamped * 4294967296.0 + 0.5, VI);
+        const auto moves = load (amount + i) > 0.0f;
+        const auto step = (VU) (turns & moves);
+        const auto narrow = select (moves, __builtin_convertvector (clamped, VF), splat (held));
+        std::memcpy (steps + i, &step, sizeof (step));
+        std::memcpy (increments + i, &narrow, sizeof (narrow));
+    }
+}
+
 const Kernels kernelTable {
-    { { render<0, false>, render<0, true> }, { render<1, false>, render<1, true> }, { render<2, false>, render<2, true> } },
+    { { { render<0, false, false>, render<0, false, true>, renderBySamples<0, false>,
+          renderMovingAlongSamples<0, false> },
+        { render<0, true, false>, render<0, true, true>, renderBySamples<0, true>,
+          renderMovingAlongSamples<0, true> } },
+      { { render<1, false, false>, render<1, false, true>, renderBySamples<1, false>,
+          renderMovingAlongSamples<1, false> },
+        { render<1, true, false>, render<1, true, true>, renderBySamples<1, true>,
+          renderMovingAlongSamples<1, true> } },
+      { { render<2, false, false>, render<2, false, true>, renderBySamples<2, false>,
+          renderMovingAlongSamples<2, false> },
+        { render<2, true, false>, render<2, true, true>, renderBySamples<2, true>,
+          renderMovingAlongSamples<2, true> } } },
+    extraSteps,
     width,
     QUILLMERE_LANE_NAME
 };

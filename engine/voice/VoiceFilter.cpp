@@ -1,5 +1,7 @@
 #include "engine/voice/VoiceFilter.h"
 
+#include "engine/voice/HalfBandOversampler.h"
+
 #include <cmath>
 
 namespace
@@ -8,12 +10,18 @@ namespace
 constexpr double unpreparedSampleRate = 44100.0;
 constexpr int unpreparedChunkSize = 512;
 
-constexpr float minimumCutoff = 20.0f;
-constexpr float minimumResonance = 0.1f, maximumResonance = 10.0f;
-constexpr double smoothingSnap = 0.00001;
+
+// What a lane no voice uses filters: silence through a valid filter.
+constexpr float idleCutoff = 1000.0f, idleResonance = 0.707f;
+
+const voicelanes::Design& oversamplerDesign()
+{
+    static const auto design = designHalfBandOversampler();
+    return design;
+}
 } // namespace
 
-VoiceFilter::VoiceFilter()
+VoiceFilter::VoiceFilter() : design (oversamplerDesign())
 {
     // Sized so that a render before the first prepare still has somewhere to work; the smoothing
     // coefficient stays 1 until then.
@@ -28,33 +36,36 @@ void VoiceFilter::prepare (double newSampleRate, int maxChunkSize)
     maxCutoff = (float) (0.45 * newSampleRate);
     smoothingCoefficient = 1.0 - std::exp (-1.0 / (0.012 * newSampleRate));
 
+    const auto oversampledRate = (float) (2.0 * newSampleRate);
+    const auto t = std::tan (60.0f * juce::MathConstants<float>::pi / oversampledRate);
+    highPassCoefficient = t / (1.0f + t);
+
     const auto size = (size_t) std::max (1, maxChunkSize);
-
-    clean.reset();
-
-    oversampler.prepare ((int) size);
     cutoffPerSample.assign (size, 0.0f);
     resonancePerSample.assign (size, 0.0f);
-    ladder.reset();
-    vintage.reset();
+    ownWorkspace.prepare (1, (int) size);
+    reset();
+}
+
+void VoiceFilter::clearRows (int first, int end) noexcept
+{
+    for (int r = first; r < end; ++r)
+        states[r][0] = states[r][1] = 0.0f;
 }
 
 void VoiceFilter::reset() noexcept
 {
-    resetFilters();
-    oversampler.reset();
+    clearRows (0, voicelanes::row::numStates);
 }
 
 void VoiceFilter::resetFilters() noexcept
 {
-    clean.reset();
-    ladder.reset();
-    vintage.reset();
+    clearRows (voicelanes::row::endOfOversampler, voicelanes::row::numStates);
 }
 
 void VoiceFilter::resetSecondStage() noexcept
 {
-    clean.resetStage (1);
+    clearRows (voicelanes::row::clean + 2, voicelanes::row::clean + 4);
 }
 
 void VoiceFilter::setControls (const Controls& c, int noteNumber, float velocity) noexcept
@@ -89,185 +100,185 @@ void VoiceFilter::jumpToTargets() noexcept
     smoothedResonance = (double) resonanceTarget;
 }
 
-void VoiceFilter::computeSample (int i, float filterEnvelope, float envelopeAmountOffset, float cutoffOffset,
-                                 float resonanceOffset) noexcept
+int VoiceFilter::getLaneGroup() const noexcept
 {
-    // The cutoff glides in log2, so a change sweeps exponentially in Hz (12 ms time constant).
-    if (smoothedLog2Cutoff != log2Target)
-    {
-        smoothedLog2Cutoff += (log2Target - smoothedLog2Cutoff) * smoothingCoefficient;
-
-        if (std::abs (log2Target - smoothedLog2Cutoff) <= smoothingSnap)
-            smoothedLog2Cutoff = log2Target;
-    }
-
-    const auto resonanceGoal = (double) resonanceTarget;
-
-    if (smoothedResonance != resonanceGoal)
-    {
-        smoothedResonance += (resonanceGoal - smoothedResonance) * smoothingCoefficient;
-
-        if (std::abs (resonanceGoal - smoothedResonance) <= smoothingSnap)
-            smoothedResonance = resonanceGoal;
-    }
-
-    const auto base = smoothedLog2Cutoff == log2Target ? cutoffTarget : std::exp2 ((float) smoothedLog2Cutoff);
-    const auto semitones = (envelopeAmount + envelopeAmountOffset) * filterEnvelope + cutoffOffset + keyOffset;
-    const auto cutoff = semitones != 0.0f ? base * std::exp2 (semitones / 12.0f) : base;
-
-    cutoffPerSample[(size_t) i] = std::clamp (cutoff, minimumCutoff, maxCutoff);
-    resonancePerSample[(size_t) i] = std::clamp ((float) smoothedResonance + resonanceOffset, minimumResonance, maximumResonance);
-}
-
-float VoiceFilter::drive (float x) const noexcept
-{
-    // tanh (y) = 1 − 2 / (e^2y + 1): a quarter of the cost of std::tanh, off by at most a few
-    // units of 1e-8 near 0, and exactly ±1 where e^2y overflows or vanishes.
-    const auto shaped = 1.0f - 2.0f / (std::exp (2.0f * driveGain * x) + 1.0f);
-    return x + (shaped * driveNormaliser - x) * driveMix;
+    return enabled ? (character * numFilterModes + mode) * 2 + (fat > 0.0f ? 1 : 0) : -1;
 }
 
 void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept
 {
     if (! enabled)
     {
-        oversampler.reset();
+        clearRows (0, voicelanes::row::endOfOversampler);
         return;
     }
 
-    numChannels = std::clamp (std::min (numChannels, signal.getNumChannels()), 1, 2);
     numSamples = std::clamp (numSamples, 0, std::min (signal.getNumSamples(), (int) cutoffPerSample.size()));
 
-    if (numSamples == 0)
+    auto* self = this;
+    auto* signalPointer = &signal;
+    processTogether (&self, &signalPointer, 1, numSamples, ownWorkspace);
+
+    // Both channels are filtered: in mono the second carries nothing of use.
+    juce::ignoreUnused (numChannels);
+}
+
+void VoiceFilter::Workspace::prepare (int maxVoices, int maxChunkSize)
+{
+    // Lanes for every voice's two channels, padded to whole vectors of the widest kernels.
+    const auto lanes = 2 * std::clamp (maxVoices, 1, voicelanes::maxVoices);
+    const auto& kernels = voicelanes::kernelChoice().forLanes (lanes);
+    laneCapacity = (lanes + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
+    chunkCapacity = std::max (1, maxChunkSize);
+
+    const auto size = (size_t) laneCapacity * (size_t) chunkCapacity;
+    signal.assign (size, 0.0f);
+    oversampled.assign (2 * size, 0.0f);
+    cutoff.assign (size, idleCutoff);
+    resonance.assign (size, idleResonance);
+}
+
+void VoiceFilter::processTogether (VoiceFilter* const* filters, juce::AudioBuffer<float>* const* signals, int count,
+                                   int numSamples, Workspace& w) noexcept
+{
+    using namespace voicelanes;
+
+    const auto& kernels = kernelChoice().forLanes (2 * count);
+    const auto usedLanes = 2 * count;
+    const auto stride = (usedLanes + kernels.lanes - 1) / kernels.lanes * kernels.lanes;
+    numSamples = std::min (numSamples, w.chunkCapacity);
+
+    if (count <= 0 || stride > w.laneCapacity || numSamples <= 0)
         return;
 
-    // Both channels go up and down: in mono the second one carries nothing of use.
-    auto* left = signal.getWritePointer (0);
-    auto* right = signal.getNumChannels() > 1 ? signal.getWritePointer (1) : nullptr;
-    oversampler.processUp (left, right, numSamples);
-    float* const channels[] = { oversampler.getUpsampled (0), oversampler.getUpsampled (numChannels - 1) };
+    const auto& first = *filters[0];
+    auto& rows = w.states.rows;
 
-    withFilterMode (mode, [&] (auto m) { processOversampled<decltype (m)::value> (channels, numChannels, numSamples); });
-
-    oversampler.processDown (left, right, numSamples);
-
-    if (character == (int) FilterCharacter::clean)
-        withFilterMode (mode, [&] (auto m) { processClean<decltype (m)::value> (signal, numChannels, numSamples); });
-}
-
-template <int filterMode>
-void VoiceFilter::processOversampled (float* const* channels, int numChannels, int numSamples) noexcept
-{
-    // The character and the drive as compile-time constants: the sample loop has no branch on
-    // them.
-    const auto withDrive = [&] (auto shaper)
+    // Mostly the cutoffs and resonances are held through a chunk: then one row of them serves.
+    const auto held = [numSamples] (const std::vector<float>& values)
     {
-        constexpr auto kind = decltype (shaper)::value;
-
-        if (fat > 0.0f)
-            processShaped<filterMode, kind, true> (channels, numChannels, numSamples);
-        else if constexpr (kind != Shaper::driveOnly)
-            processShaped<filterMode, kind, false> (channels, numChannels, numSamples);
+        return std::all_of (values.begin() + 1, values.begin() + numSamples, [&] (float x) { return x == values[0]; });
     };
+    auto settingsHeld = true;
 
-    switch ((FilterCharacter) character)
+    for (int v = 0; v < count && settingsHeld; ++v)
+        settingsHeld = held (filters[v]->cutoffPerSample) && held (filters[v]->resonancePerSample);
+
+    const auto settingsRows = settingsHeld ? 1 : numSamples;
+
+    // Into the lanes: the voices' signals, cutoffs, resonances and states; the lanes past the
+    // voices filter silence.
+    for (int v = 0; v < count; ++v)
     {
-        case FilterCharacter::ladder: return withDrive (std::integral_constant<Shaper, Shaper::ladder>());
-        case FilterCharacter::acid: return withDrive (std::integral_constant<Shaper, Shaper::acid>());
-        case FilterCharacter::vintageSvf: return withDrive (std::integral_constant<Shaper, Shaper::vintage>());
+        const auto& f = *filters[v];
+        const auto& signal = *signals[v];
+        const auto* left = signal.getReadPointer (0);
+        const auto* right = signal.getNumChannels() > 1 ? signal.getReadPointer (1) : left;
+        const auto lane = 2 * v;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = (size_t) i * (size_t) stride + (size_t) lane;
+            w.signal[at] = left[i];
+            w.signal[at + 1] = right[i];
+        }
+
+        for (int i = 0; i < settingsRows; ++i)
+        {
+            const auto at = (size_t) i * (size_t) stride + (size_t) lane;
+            w.cutoff[at] = w.cutoff[at + 1] = f.cutoffPerSample[(size_t) i];
+            w.resonance[at] = w.resonance[at + 1] = f.resonancePerSample[(size_t) i];
+        }
+
+        for (int r = 0; r < row::numStates; ++r)
+        {
+            rows[r][lane] = f.states[r][0];
+            rows[r][lane + 1] = f.states[r][1];
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            rows[row::driveGain][lane + ch] = f.driveGain;
+            rows[row::driveNormaliser][lane + ch] = f.driveNormaliser;
+            rows[row::driveMix][lane + ch] = f.driveMix;
+        }
+    }
+
+    for (int lane = usedLanes; lane < stride; ++lane)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            w.signal[(size_t) i * (size_t) stride + (size_t) lane] = 0.0f;
+
+        for (int i = 0; i < settingsRows; ++i)
+        {
+            const auto at = (size_t) i * (size_t) stride + (size_t) lane;
+            w.cutoff[at] = idleCutoff;
+            w.resonance[at] = idleResonance;
+        }
+
+        for (int r = 0; r < row::numStates; ++r)
+            rows[r][lane] = 0.0f;
+
+        rows[row::driveGain][lane] = rows[row::driveNormaliser][lane] = 1.0f;
+        rows[row::driveMix][lane] = 0.0f;
+    }
+
+    Chunk chunk;
+    chunk.states = &w.states;
+    chunk.design = &first.design;
+    chunk.signal = w.signal.data();
+    chunk.oversampled = w.oversampled.data();
+    chunk.cutoff = w.cutoff.data();
+    chunk.resonance = w.resonance.data();
+    chunk.stride = stride;
+    chunk.settingsStride = settingsHeld ? 0 : stride;
+    chunk.numSamples = numSamples;
+    chunk.mode = first.mode;
+    chunk.drive = first.fat > 0.0f;
+    chunk.sampleRate = first.sampleRate;
+    chunk.highPassCoefficient = first.highPassCoefficient;
+
+    switch ((FilterCharacter) first.character)
+    {
+        case FilterCharacter::ladder: chunk.shaper = Shaper::ladder; break;
+        case FilterCharacter::acid: chunk.shaper = Shaper::acid; break;
+        case FilterCharacter::vintageSvf: chunk.shaper = Shaper::vintage; break;
         case FilterCharacter::clean:
-        default: return withDrive (std::integral_constant<Shaper, Shaper::driveOnly>());
-    }
-}
-
-template <int filterMode, VoiceFilter::Shaper kind, bool useDrive>
-void VoiceFilter::processShaped (float* const* channels, int numChannels, int numSamples) noexcept
-{
-    const auto oversampledRate = (float) (2.0 * sampleRate);
-    const auto shape = [&] (float v, int channel)
-    {
-        if constexpr (useDrive)
-            v = drive (v);
-
-        if constexpr (kind == Shaper::ladder || kind == Shaper::acid)
-            return ladder.processSampleAs<filterMode, kind == Shaper::acid> (v, channel);
-        else if constexpr (kind == Shaper::vintage)
-            return vintage.processSample<filterMode> (v, channel);
-        else
-            return v;
-    };
-
-    auto lastCutoff = -1.0f, lastResonance = -1.0f;
-
-    for (int m = 0; m < numSamples; ++m)
-    {
-        const auto cutoff = cutoffPerSample[(size_t) m];
-        const auto resonance = resonancePerSample[(size_t) m];
-
-        if (cutoff != lastCutoff || resonance != lastResonance)
-        {
-            if constexpr (kind == Shaper::ladder || kind == Shaper::acid)
-                ladder.setCoefficients (cutoff, resonance, oversampledRate, kind == Shaper::acid);
-            else if constexpr (kind == Shaper::vintage)
-                vintage.setCoefficients (cutoff, resonance, oversampledRate, filterMode);
-
-            lastCutoff = cutoff;
-            lastResonance = resonance;
-        }
-
-        for (int j = 2 * m; j < 2 * m + 2; ++j)
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch][j] = shape (channels[ch][j], ch);
-    }
-}
-
-void VoiceFilter::CleanStages::reset() noexcept
-{
-    resetStage (0);
-    resetStage (1);
-}
-
-void VoiceFilter::CleanStages::resetStage (int stage) noexcept
-{
-    s1[stage][0] = s1[stage][1] = s2[stage][0] = s2[stage][1] = 0.0f;
-}
-
-template <int filterMode>
-void VoiceFilter::processClean (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept
-{
-    constexpr auto steep = isSteepFilterMode (filterMode);
-    constexpr int type = filterMode <= (int) FilterMode::lowCut24    ? 2
-                         : filterMode <= (int) FilterMode::highCut24 ? 0
-                                                                     : 1;
-
-    float* const data[] = { signal.getWritePointer (0), signal.getWritePointer (numChannels - 1) };
-    auto lastCutoff = -1.0f, lastResonance = -1.0f;
-
-    // The states in a local copy: the signal's stores cannot alias it, so they stay in registers.
-    auto stages = clean;
-
-    for (int m = 0; m < numSamples; ++m)
-    {
-        const auto cutoff = cutoffPerSample[(size_t) m];
-        const auto resonance = resonancePerSample[(size_t) m];
-
-        if (cutoff != lastCutoff || resonance != lastResonance)
-        {
-            stages.setCoefficients (cutoff, resonance, sampleRate);
-            lastCutoff = cutoff;
-            lastResonance = resonance;
-        }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto y = stages.process<type> (0, ch, data[ch][m]);
-
-            if constexpr (steep)
-                y = stages.process<type> (1, ch, y);
-
-            data[ch][m] = y;
-        }
+        default: chunk.shaper = Shaper::none; chunk.clean = true; break;
     }
 
-    clean = stages;
+    processLanes (kernels, chunk, stride);
+
+    // Back to the voices. The all-pass sections' states snap to zero after every chunk, as the
+    // framework's oversampler does.
+    constexpr int endOfSections = row::downDelayed + downDelayedSections;
+
+    for (int v = 0; v < count; ++v)
+    {
+        auto& f = *filters[v];
+        auto& signal = *signals[v];
+        auto* left = signal.getWritePointer (0);
+        auto* right = signal.getNumChannels() > 1 ? signal.getWritePointer (1) : nullptr;
+        const auto lane = 2 * v;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = (size_t) i * (size_t) stride + (size_t) lane;
+            left[i] = w.signal[at];
+
+            if (right != nullptr)
+                right[i] = w.signal[at + 1];
+        }
+
+        for (int r = 0; r < row::numStates; ++r)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto value = rows[r][lane + ch];
+
+                if (r < endOfSections)
+                    juce::dsp::util::snapToZero (value);
+
+                f.states[r][ch] = value;
+            }
+    }
 }

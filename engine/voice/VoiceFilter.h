@@ -2,17 +2,17 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/voice/FastMath.h"
+#include "engine/voice/VoiceLanes.h"
 #include "engine/voice/FilterTypes.h"
-#include "engine/voice/HalfBandOversampler.h"
-#include "engine/voice/LadderFilter.h"
-#include "engine/voice/VintageSvf.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 // One voice's filter section: the per-sample cutoff and resonance with their smoothing, the
 // "Filter Fat" pre-drive and the four characters. The drive and the non-linear characters run at
-// twice the voice's rate; "Clean" runs at the voice's rate after the oversampler.
+// twice the voice's rate; "Clean" runs at the voice's rate after the oversampler. The sample
+// loops are the lane kernels' (VoiceLanes), for this voice alone or for several voices at once.
 //
 // Use per render call: setControls (after the snapshot), then per sample computeSample into the
 // chunk's slots, then process over the chunk's dry signal.
@@ -72,79 +72,47 @@ public:
     float getCutoff (int i) const noexcept { return cutoffPerSample[(size_t) i]; }
     float getResonance (int i) const noexcept { return resonancePerSample[(size_t) i]; }
 
-private:
-    template <int mode>
-    void processOversampled (float* const* channels, int numChannels, int numSamples) noexcept;
-    // What runs at the oversampled rate besides the drive.
-    enum class Shaper
+    // Room for filtering the chunks of up to maxVoices voices together.
+    class Workspace
     {
-        driveOnly,
-        ladder,
-        acid,
-        vintage
+    public:
+        void prepare (int maxVoices, int maxChunkSize);
+
+    private:
+        friend class VoiceFilter;
+        std::vector<float> signal, oversampled, cutoff, resonance; // by sample, then lane
+        voicelanes::LaneStates states {};
+        int laneCapacity = 0, chunkCapacity = 0;
     };
 
-    template <int mode, Shaper kind, bool useDrive>
-    void processShaped (float* const* channels, int numChannels, int numSamples) noexcept;
-    template <int mode>
-    void processClean (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept;
-    float drive (float x) const noexcept;
+    // Filters that run alike and so can share one pass over their lanes: -1 for a filter that is
+    // off, else one number per character, mode and drive on or off.
+    int getLaneGroup() const noexcept;
+
+    // process for count filters of one lane group at once, each over its own chunk's signal,
+    // with the same result for each as its own process. count is at most the workspace's voices
+    // and numSamples at most its chunk size and the filters' own.
+    static void processTogether (VoiceFilter* const* filters, juce::AudioBuffer<float>* const* signals, int count,
+                                 int numSamples, Workspace& workspace) noexcept;
+
+private:
+    static constexpr float minimumCutoff = 20.0f;
+    static constexpr float minimumResonance = 0.1f, maximumResonance = 10.0f;
+    static constexpr double smoothingSnap = 0.00001;
+
+    // The states of one filter per row, left and right.
+    using ChannelStates = float[voicelanes::row::numStates][2];
+
+    void clearRows (int first, int end) noexcept;
 
     double sampleRate = 44100.0;
     float maxCutoff = 0.45f * 44100.0f;
     double smoothingCoefficient = 1.0;
+    float highPassCoefficient = 0.0f; // the Acid feedback's, at the oversampled rate
 
-    // The "Clean" character: two topology-preserving state-variable stages (the second for the
-    // 24 dB modes) that share one cutoff and resonance, so a change is worked out once for both.
-    struct CleanStages
-    {
-        float g = 0.0f, h = 0.0f, r2 = 0.0f;
-        float dampedResonance = -1.0f; // the resonance r2 was worked out for
-        float s1[2][2] {}, s2[2][2] {}; // [stage][channel]
-
-        void setCoefficients (float cutoff, float resonance, double rate) noexcept
-        {
-            // In the same precisions as the framework's state-variable filter, whose sound this
-            // keeps; the inline tan leaves the states in registers.
-            g = (float) fastmath::tan (juce::MathConstants<double>::pi * (double) cutoff / rate);
-
-            // Mostly only the cutoff moves: the division for the damping only on a new resonance.
-            if (resonance != dampedResonance)
-            {
-                r2 = (float) (1.0 / (double) resonance);
-                dampedResonance = resonance;
-            }
-
-            h = (float) (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
-        }
-
-        void reset() noexcept;
-        void resetStage (int stage) noexcept;
-
-        template <int type> // 0 low-pass, 1 band-pass, 2 high-pass
-        float process (int stage, int channel, float x) noexcept
-        {
-            auto& ls1 = s1[stage][channel];
-            auto& ls2 = s2[stage][channel];
-            const auto yHP = h * (x - ls1 * (g + r2) - ls2);
-            const auto yBP = yHP * g + ls1;
-            ls1 = yHP * g + yBP;
-            const auto yLP = yBP * g + ls2;
-            ls2 = yBP * g + yLP;
-
-            if constexpr (type == 0)
-                return yLP;
-            else if constexpr (type == 1)
-                return yBP;
-            else
-                return yHP;
-        }
-    };
-
-    CleanStages clean;
-    LadderFilter ladder;
-    VintageSvf vintage;
-    HalfBandOversampler oversampler;
+    ChannelStates states {};
+    voicelanes::Design design;
+    Workspace ownWorkspace;
 
     std::vector<float> cutoffPerSample, resonancePerSample;
 
@@ -161,6 +129,46 @@ private:
     // snapping distance, and the glide would stall short of its target.
     double smoothedLog2Cutoff = 0.0, smoothedResonance = 0.707;
     bool smoothingInitialised = false;
+    float lastSemitones = 0.0f, lastFactor = 1.0f; // the cutoff offset's last factor
 
     JUCE_DECLARE_NON_COPYABLE (VoiceFilter)
 };
+
+// Inline: the voice calls it for every sample.
+inline void VoiceFilter::computeSample (int i, float filterEnvelope, float envelopeAmountOffset, float cutoffOffset,
+                                 float resonanceOffset) noexcept
+{
+    // The cutoff glides in log2, so a change sweeps exponentially in Hz (12 ms time constant).
+    if (smoothedLog2Cutoff != log2Target)
+    {
+        smoothedLog2Cutoff += (log2Target - smoothedLog2Cutoff) * smoothingCoefficient;
+
+        if (std::abs (log2Target - smoothedLog2Cutoff) <= smoothingSnap)
+            smoothedLog2Cutoff = log2Target;
+    }
+
+    const auto resonanceGoal = (double) resonanceTarget;
+
+    if (smoothedResonance != resonanceGoal)
+    {
+        smoothedResonance += (resonanceGoal - smoothedResonance) * smoothingCoefficient;
+
+        if (std::abs (resonanceGoal - smoothedResonance) <= smoothingSnap)
+            smoothedResonance = resonanceGoal;
+    }
+
+    const auto base = smoothedLog2Cutoff == log2Target ? cutoffTarget : std::exp2 ((float) smoothedLog2Cutoff);
+    const auto semitones = (envelopeAmount + envelopeAmountOffset) * filterEnvelope + cutoffOffset + keyOffset;
+
+    // A held offset (key tracking, velocity, a sustained envelope) keeps its factor.
+    if (semitones != lastSemitones)
+    {
+        lastSemitones = semitones;
+        lastFactor = std::exp2 (semitones / 12.0f);
+    }
+
+    const auto cutoff = semitones != 0.0f ? base * lastFactor : base;
+
+    cutoffPerSample[(size_t) i] = std::clamp (cutoff, minimumCutoff, maxCutoff);
+    resonancePerSample[(size_t) i] = std::clamp ((float) smoothedResonance + resonanceOffset, minimumResonance, maximumResonance);
+}

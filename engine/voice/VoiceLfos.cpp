@@ -12,29 +12,42 @@ constexpr double vibratoRate = 5.5;
 
 // One unit of LFO (value × depth) is four octaves of cutoff or of filter-envelope amount, 5 of
 // resonance, an octave of pitch, the whole range of FM, unison and pan.
-void addToDestination (VoiceModulation& sums, int destination, float u) noexcept
+void addToDestination (VoiceModulation* sums, int numSamples, int destination, const float* u) noexcept
 {
     constexpr auto oscillatorsFrom = (int) LfoDestination::osc1Detune;
+    const auto count = (size_t) numSamples;
 
     switch (destination)
     {
         case (int) LfoDestination::off: break;
-        case (int) LfoDestination::filterCutoff: sums.cutoffSemitones += 48.0f * u; break;
-        case (int) LfoDestination::filterResonance: sums.resonanceOffset += 5.0f * u; break;
-        case (int) LfoDestination::filterEnv: sums.envelopeAmountSemitones += 48.0f * u; break;
+        case (int) LfoDestination::filterCutoff:
+            for (size_t i = 0; i < count; ++i)
+                sums[i].cutoffSemitones += 48.0f * u[i];
+            break;
+        case (int) LfoDestination::filterResonance:
+            for (size_t i = 0; i < count; ++i)
+                sums[i].resonanceOffset += 5.0f * u[i];
+            break;
+        case (int) LfoDestination::filterEnv:
+            for (size_t i = 0; i < count; ++i)
+                sums[i].envelopeAmountSemitones += 48.0f * u[i];
+            break;
         default:
         {
             const auto kind = (destination - oscillatorsFrom) / VoiceModulation::numOscillators;
             const auto n = (size_t) ((destination - oscillatorsFrom) % VoiceModulation::numOscillators);
 
-            if (kind == 0)
-                sums.pitchOctaves[n] += (double) u;
-            else if (kind == 1)
-                sums.fmOffset[n] += u;
-            else if (kind == 2)
-                sums.unisonOffset[n] += u;
-            else
-                sums.panOffset[n] += u;
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (kind == 0)
+                    sums[i].pitchOctaves[n] += (double) u[i];
+                else if (kind == 1)
+                    sums[i].fmOffset[n] += u[i];
+                else if (kind == 2)
+                    sums[i].unisonOffset[n] += u[i];
+                else
+                    sums[i].panOffset[n] += u[i];
+            }
 
             break;
         }
@@ -48,14 +61,40 @@ double advancePhase (double phase, double increment) noexcept
     return phase >= 1.0 ? phase - 1.0 : phase;
 }
 
-float lfoValue (int waveform, double phase) noexcept
+template <LfoWaveform waveform>
+float lfoValue (double phase) noexcept
+{
+    if constexpr (waveform == LfoWaveform::square)
+        return phase < 0.5 ? 1.0f : -1.0f;
+    else if constexpr (waveform == LfoWaveform::saw)
+        return (float) (2.0 * phase - 1.0);
+    else if constexpr (waveform == LfoWaveform::triangle)
+        return (float) (1.0 - 4.0 * std::abs (phase - 0.5));
+    else
+        return std::sin ((float) (twoPi * phase));
+}
+
+// Fills count values × depth from phase on and returns the phase after them.
+template <LfoWaveform waveform>
+double fillValues (float* values, int count, double phase, double increment, float depth) noexcept
+{
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        values[i] = lfoValue<waveform> (phase) * depth;
+        phase = advancePhase (phase, increment);
+    }
+
+    return phase;
+}
+
+double fillValues (int waveform, float* values, int count, double phase, double increment, float depth) noexcept
 {
     switch (waveform)
     {
-        case (int) LfoWaveform::square: return phase < 0.5 ? 1.0f : -1.0f;
-        case (int) LfoWaveform::saw: return (float) (2.0 * phase - 1.0);
-        case (int) LfoWaveform::triangle: return (float) (1.0 - 4.0 * std::abs (phase - 0.5));
-        default: return std::sin ((float) (twoPi * phase));
+        case (int) LfoWaveform::square: return fillValues<LfoWaveform::square> (values, count, phase, increment, depth);
+        case (int) LfoWaveform::saw: return fillValues<LfoWaveform::saw> (values, count, phase, increment, depth);
+        case (int) LfoWaveform::triangle: return fillValues<LfoWaveform::triangle> (values, count, phase, increment, depth);
+        default: return fillValues<LfoWaveform::sine> (values, count, phase, increment, depth);
     }
 }
 } // namespace
@@ -92,39 +131,97 @@ void VoiceLfos::setModWheel (int destination, float amount) noexcept
     wheelAmount = std::clamp (amount / 100.0f, 0.0f, 1.0f);
 }
 
-void VoiceLfos::applyModWheel (float wheelPosition, VoiceModulation& sums) noexcept
+void VoiceLfos::applyModWheel (float wheelPosition, VoiceModulation* sums, int numSamples) noexcept
 {
-    smoothedWheel += (wheelPosition - smoothedWheel) * wheelCoefficient;
-    const auto w = wheelAmount * smoothedWheel;
+    auto smoothed = smoothedWheel;
+    const auto count = (size_t) numSamples;
 
     if (wheelDestination == (int) ModWheelDestination::vibrato)
     {
-        // ±w semitones on every oscillator; nothing to add while the wheel rests.
-        if (w != 0.0f)
-        {
-            const auto vibrato = (double) (w * std::sin ((float) (twoPi * vibratoPhase))) / 12.0;
+        auto phase = vibratoPhase;
 
-            for (auto& pitch : sums.pitchOctaves)
-                pitch += vibrato;
+        // At rest (the wheel and its smoothing at 0) only the vibrato's phase moves.
+        if (smoothed == 0.0f && wheelPosition == 0.0f)
+        {
+            for (size_t i = 0; i < count; ++i)
+                phase = advancePhase (phase, vibratoIncrement);
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                smoothed += (wheelPosition - smoothed) * wheelCoefficient;
+                const auto w = wheelAmount * smoothed;
+
+                // ±w semitones on every oscillator; nothing to add while the wheel rests.
+                if (w != 0.0f)
+                {
+                    const auto vibrato = (double) (w * std::sin ((float) (twoPi * phase))) / 12.0;
+
+                    for (auto& pitch : sums[i].pitchOctaves)
+                        pitch += vibrato;
+                }
+
+                phase = advancePhase (phase, vibratoIncrement);
+            }
         }
 
-        vibratoPhase = advancePhase (vibratoPhase, vibratoIncrement);
+        vibratoPhase = phase;
     }
-    else if (wheelDestination == (int) ModWheelDestination::filterCutoff)
+    else
     {
-        sums.cutoffSemitones += 48.0f * w;
+        const auto toCutoff = wheelDestination == (int) ModWheelDestination::filterCutoff;
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            smoothed += (wheelPosition - smoothed) * wheelCoefficient;
+
+            if (toCutoff)
+                sums[i].cutoffSemitones += 48.0f * (wheelAmount * smoothed);
+        }
     }
+
+    smoothedWheel = smoothed;
 }
 
-void VoiceLfos::applyLfos (VoiceModulation& sums) noexcept
+void VoiceLfos::applyLfos (VoiceModulation* sums, int numSamples) noexcept
 {
+    // Each LFO's values for a stretch of samples, then into its destination: every sum still takes
+    // the LFOs in their order.
+    constexpr int stretch = 64;
+    std::array<float, stretch> values;
+
     for (auto& lfo : lfos)
     {
         if (! lfo.on)
             continue;
 
-        const auto value = lfoValue (lfo.waveform, lfo.phase);
-        lfo.phase = advancePhase (lfo.phase, lfo.increment);
-        addToDestination (sums, lfo.destination, value * lfo.depth);
+        for (int start = 0; start < numSamples; start += stretch)
+        {
+            const auto count = std::min (stretch, numSamples - start);
+            lfo.phase = fillValues (lfo.waveform, values.data(), count, lfo.phase, lfo.increment, lfo.depth);
+            addToDestination (sums + start, count, lfo.destination, values.data());
+        }
+    }
+}
+
+void VoiceLfos::markUse (float wheelPosition, ModulationUse& use) const noexcept
+{
+    // The smoothed wheel stays exactly at rest while both it and the wheel are at 0.
+    if (wheelDestination == (int) ModWheelDestination::vibrato && wheelAmount != 0.0f
+        && (smoothedWheel != 0.0f || wheelPosition != 0.0f))
+        use.pitch.fill (true);
+
+    constexpr auto oscillatorsFrom = (int) LfoDestination::osc1Detune;
+
+    for (const auto& lfo : lfos)
+    {
+        if (! lfo.on || lfo.destination < oscillatorsFrom)
+            continue;
+
+        const auto kind = (lfo.destination - oscillatorsFrom) / VoiceModulation::numOscillators;
+        const auto n = (size_t) ((lfo.destination - oscillatorsFrom) % VoiceModulation::numOscillators);
+        auto& parts = kind == 0 ? use.pitch : (kind == 1 ? use.fm : (kind == 2 ? use.unison : use.pan));
+        parts[n] = true;
     }
 }

@@ -40,8 +40,8 @@ constexpr int numModWheelDestinations = 3;
 // A voice's three LFOs and its mod-wheel routing. The phases restart with every full note start,
 // so each voice's LFOs are in step with its own note.
 //
-// Use per render call: setLfo for each LFO and setModWheel; per sample, into the sample's sums:
-// applyModWheel, then (after the drift) applyLfos.
+// Use per render call: setLfo for each LFO and setModWheel; per run of samples, into each sample's
+// sums: applyModWheel, then (after the drift) applyLfos.
 class VoiceLfos
 {
 public:
@@ -56,11 +56,18 @@ public:
     // amount in % (0..100).
     void setModWheel (int destination, float amount) noexcept;
 
-    // Follows the wheel (0..1) with a 10 ms smoothing and adds the vibrato or the cutoff offset.
-    void applyModWheel (float wheelPosition, VoiceModulation& sums) noexcept;
+    // Follows the wheel (0..1) with a 10 ms smoothing and adds the vibrato or the cutoff offset,
+    // sample by sample.
+    void applyModWheel (float wheelPosition, VoiceModulation* sums, int numSamples) noexcept;
+    void applyModWheel (float wheelPosition, VoiceModulation& sums) noexcept { applyModWheel (wheelPosition, &sums, 1); }
 
-    // Adds each LFO that is on to its destination and moves it on by one sample.
-    void applyLfos (VoiceModulation& sums) noexcept;
+    // Adds each LFO that is on to its destination and moves it on, sample by sample.
+    void applyLfos (VoiceModulation* sums, int numSamples) noexcept;
+    void applyLfos (VoiceModulation& sums) noexcept { applyLfos (&sums, 1); }
+
+    // Marks the oscillator parts that the wheel (at wheelPosition) and the LFOs may move in the
+    // next samples of this render call.
+    void markUse (float wheelPosition, ModulationUse& use) const noexcept;
 
 private:
     struct Lfo

@@ -17,3 +17,13 @@ struct VoiceModulation
     float resonanceOffset = 0.0f;
     float envelopeAmountSemitones = 0.0f;
 };
+
+// Which oscillator parts of a run's records a source may have made other than zero; the
+// oscillator bank reads only those and takes the rest as zero.
+struct ModulationUse
+{
+    std::array<bool, VoiceModulation::numOscillators> pitch {};
+    std::array<bool, VoiceModulation::numOscillators> fm {};
+    std::array<bool, VoiceModulation::numOscillators> unison {};
+    std::array<bool, VoiceModulation::numOscillators> pan {};
+};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quillmere::test;
 
 namespace
@@ -246,32 +248,56 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         block.advance[lane] = lane % 5 == 4 ? 0 : -1;
         block.gainLeft[lane] = random.nextFloat() / maxLanes;
         block.gainRight[lane] = random.nextFloat() / maxLanes;
+        // Every third lane an extra voice whose place and level follow a moving unison amount.
+        block.extraMask[lane] = lane % 3 == 1 ? -1 : 0;
+        block.positionPerAmount[lane] = block.extraMask[lane] != 0 ? random.nextFloat() * 2.0f - 1.0f : 0.0f;
+        block.mixShare[lane] = random.nextFloat();
     }
 
-    std::array<float, 64> multiplier {}, fmIndex {};
+    std::array<float, 64> multiplier {}, fmIndex {}, amount {}, norm {};
+    // The tables hold rows per sample (with a multiplier) or per lane (along the samples): the
+    // same random values serve both.
+    std::vector<std::uint32_t> steps (tableSize);
+    std::vector<float> increments (tableSize);
 
     for (size_t i = 0; i < multiplier.size(); ++i)
     {
         multiplier[i] = 0.5f + random.nextFloat();
         fmIndex[i] = random.nextFloat();
+        amount[i] = i % 9 == 0 ? 0.0f : random.nextFloat(); // at 0 the extra voices hold
+        norm[i] = 1.0f / std::sqrt (1.0f + 6.0f * amount[i] * amount[i]);
+    }
+
+    for (size_t j = 0; j < steps.size(); ++j)
+    {
+        increments[j] = block.increment[j % maxLanes] * (0.99f + 0.02f * random.nextFloat());
+        steps[j] = (std::uint32_t) (increments[j] * 4294967296.0);
     }
 
     for (int waveform = 0; waveform < 3; ++waveform)
     {
         for (int fm = 0; fm < 2; ++fm)
         {
-            for (const auto fixed : { true, false })
+            for (int variant = 0; variant < 8; ++variant)
             {
-                const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64 };
+                // Each way with and without a multiplier; the ways along the samples only without.
+                const auto fixed = variant % 2 == 0;
+                const auto way = variant / 2;
+
+                if (way >= heldSteps && ! fixed)
+                    continue;
+
+                const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64, amount.data(),
+                                             norm.data(), steps.data(), increments.data(), steps.data(), increments.data() };
                 auto reference = block;
                 std::array<float, 64> referenceLeft {}, referenceRight {};
-                choice.sets[0]->tone[waveform][fm] (reference, inputs, referenceLeft.data(), referenceRight.data());
+                choice.sets[0]->tone[waveform][fm][way] (reference, inputs, referenceLeft.data(), referenceRight.data());
 
                 for (int k = 1; k < choice.count; ++k)
                 {
                     auto lanes = block;
                     std::array<float, 64> left {}, right {};
-                    choice.sets[k]->tone[waveform][fm] (lanes, inputs, left.data(), right.data());
+                    choice.sets[k]->tone[waveform][fm][way] (lanes, inputs, left.data(), right.data());
 
                     for (size_t i = 0; i < left.size(); ++i)
                     {
@@ -287,3 +313,41 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
         }
     }
 }
+
+// The extra voices' steps along a moving unison amount are those of the scalar step rule in every
+// instruction set: the same integer step, the same increment, held where the amount is 0.
+TEST (OscillatorLanes, ExtraVoiceStepsMatchTheScalarRule)
+{
+    using namespace oscillatorlanes;
+    const auto& choice = kernelChoice();
+    juce::Random random (11);
+    std::array<double, maxRunLength> ratio {};
+    std::array<float, maxRunLength> amount {};
+
+    for (size_t i = 0; i < ratio.size(); ++i)
+    {
+        ratio[i] = 0.986 + 0.028 * random.nextDouble();
+        amount[i] = i % 7 == 0 ? 0.0f : random.nextFloat();
+    }
+
+    for (const auto centre : { 20.0 / 48000.0, 0.0123456, 0.4 })
+    {
+        for (int k = 0; k < choice.count; ++k)
+        {
+            std::array<std::uint32_t, maxRunLength> steps {};
+            std::array<float, maxRunLength> increments {};
+            choice.sets[k]->extraSteps (ratio.data(), amount.data(), centre, 0.25f, maxRunLength, steps.data(),
+                                        increments.data());
+
+            for (size_t i = 0; i < ratio.size(); ++i)
+            {
+                const auto increment = centre * ratio[i];
+                const auto moves = amount[i] > 0.0f;
+                EXPECT_EQ (steps[i], moves ? (std::uint32_t) (std::int64_t) (increment * 4294967296.0 + 0.5) : 0u)
+                    << choice.sets[k]->name << " " << i;
+                EXPECT_EQ (increments[i], moves ? (float) increment : 0.25f) << choice.sets[k]->name << " " << i;
+            }
+        }
+    }
+}
+

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceFilter.h"
+#include "engine/voice/LadderFilter.h"
 #include "tests/support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
