@@ -89,13 +89,26 @@ QuillmereKeyboardPanel::QuillmereKeyboardPanel (QuillmereSynthAudioProcessor& pr
     addChildComponent (updateNotice);
 
     setKeyboardVisible (true);
+
+    // The keyboard's own 20 Hz poll of the note states woke the process at times of its own; the
+    // panel polls it on the wheels' ticks instead, which the editor starts together with the
+    // displays', so the poll shares their wake-ups. (The keyboard's timer is a private base of
+    // it, which only an explicit conversion reaches.)
+    ((juce::Timer&) keyboard).stopTimer();
+    startTimer (QuillmereWheel::timerIntervalMs);
 }
 
 QuillmereKeyboardPanel::~QuillmereKeyboardPanel()
 {
+    stopTimer();
     keyboard.setLookAndFeel (nullptr);
     keyboardToggleButton.setLookAndFeel (nullptr);
     sizeBox.setLookAndFeel (nullptr);
+}
+
+void QuillmereKeyboardPanel::timerCallback()
+{
+    keyboard.timerCallback();
 }
 
 void QuillmereKeyboardPanel::setKeyboardVisible (bool visible)

@@ -13,7 +13,7 @@ class QuillmereSynthAudioProcessor;
 // The strip under the main panel, in design units 1180 x 134 (keyboard shown) or 34 (hidden):
 // the keyboard toggle, the window size choice and the update notice along the top; the wheels and
 // the on-screen keyboard below while shown.
-class QuillmereKeyboardPanel : public juce::Component
+class QuillmereKeyboardPanel : public juce::Component, public juce::Timer
 {
 public:
     explicit QuillmereKeyboardPanel (QuillmereSynthAudioProcessor& processor);
@@ -21,6 +21,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Brings the keys drawn down in line with the keyboard state.
+    void timerCallback() override;
 
     // Shows or hides the keyboard part; the owner changes the panel's height.
     void setKeyboardVisible (bool visible);

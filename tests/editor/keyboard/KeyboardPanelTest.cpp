@@ -168,6 +168,28 @@ TEST_F (KeyboardPanelTest, TheOnScreenKeyboardPlaysNotesIntoTheProcessor)
     processor.releaseResources();
 }
 
+TEST_F (KeyboardPanelTest, TheKeysDrawnDownFollowTheStateOnThePanelsTicks)
+{
+    auto& keyboard = panel->getKeyboard();
+    EXPECT_FALSE (((juce::Timer&) keyboard).isTimerRunning());
+    EXPECT_EQ (panel->getTimerInterval(), QuillmereWheel::timerIntervalMs);
+
+    // A note from outside the keyboard, as the host's MIDI brings it, low on a white key.
+    const auto note = 48;
+    const auto keyArea = keyboard.getRectangleForKey (note);
+    const auto pixel = keyArea.getCentre().withY (keyArea.getBottom() - 10.0f).toInt();
+    const auto keyColour = [&] { return keyboard.createComponentSnapshot (keyboard.getLocalBounds()).getPixelAt (pixel.x, pixel.y); };
+    const auto up = keyColour();
+
+    processor.keyboardState.noteOn (1, note, 0.8f);
+    panel->timerCallback();
+    EXPECT_NE (keyColour(), up);
+
+    processor.keyboardState.noteOff (1, note, 0.0f);
+    panel->timerCallback();
+    EXPECT_EQ (keyColour(), up);
+}
+
 TEST_F (KeyboardPanelTest, WheelsPostTheirExtremesCentreAndSpringBack)
 {
     auto& pitch = panel->getPitchWheel();
