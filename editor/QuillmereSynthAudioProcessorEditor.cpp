@@ -161,4 +161,10 @@ void QuillmereSynthAudioProcessorEditor::rebuildPanels()
     layoutPanels();
     showCachedUpdateNotice();
     restartTimersTogether (content);
+
+    // The tooltip window polls the mouse every 123 ms on a timer of its own (a private base, which
+    // only an explicit conversion reaches); at four of the panels' 33 ms ticks, restarted with
+    // them, the poll shares their wake-ups. A tip still shows after the same delay.
+    if (auto& tipPoll = (juce::Timer&) tooltipWindow; tipPoll.isTimerRunning())
+        tipPoll.startTimer (4 * QuillmereWheel::timerIntervalMs);
 }

@@ -48,10 +48,20 @@ TEST_F (EditorWindowTest, OpensAtTheDefaultScaleWithTheKeyboardShown)
     EXPECT_EQ (editor->getContent().getTransform().mat00, 0.8f);
     EXPECT_TRUE (editor->isResizable());
 
-    // The window's tooltips need a tooltip window of its own.
+    // The window's tooltips need a tooltip window of its own, whose poll of the mouse falls due
+    // with the panels' ticks.
     auto tooltips = 0;
     for (auto* child : editor->getChildren())
-        tooltips += dynamic_cast<juce::TooltipWindow*> (child) != nullptr ? 1 : 0;
+    {
+        if (auto* tooltipWindow = dynamic_cast<juce::TooltipWindow*> (child))
+        {
+            ++tooltips;
+            if (const auto& poll = (juce::Timer&) *tooltipWindow; poll.isTimerRunning())
+            {
+                EXPECT_EQ (poll.getTimerInterval(), 4 * QuillmereWheel::timerIntervalMs);
+            }
+        }
+    }
     EXPECT_EQ (tooltips, 1);
 }
 
