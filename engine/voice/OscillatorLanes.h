@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/voice/LaneKernelChoice.h"
+
 #include <cstdint>
 
 // One oscillator's voices (its unison stack, its centre and its extra thickening voices) laid side
@@ -92,23 +94,7 @@ const Kernels& baselineKernels() noexcept;
 const Kernels& avx2Kernels() noexcept;
 const Kernels& avx512Kernels() noexcept;
 
-// The kernel sets this processor runs, narrowest first: the baseline's, then AVX2's and AVX-512's
-// where the processor has them. An oscillator with few voices runs fastest at the narrowest width
-// that holds them all.
-struct KernelChoice
-{
-    const Kernels* sets[3];
-    int count;
-
-    const Kernels& forLanes (int lanesInUse) const noexcept
-    {
-        for (int k = 0; k < count - 1; ++k)
-            if (lanesInUse <= sets[k]->lanes)
-                return *sets[k];
-
-        return *sets[count - 1];
-    }
-};
+using KernelChoice = LaneKernelChoice<Kernels>;
 
 // Worked out once, on first use (the processor's construction, on the message thread).
 const KernelChoice& kernelChoice() noexcept;

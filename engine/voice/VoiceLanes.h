@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/voice/LaneKernelChoice.h"
+
 #include <cstdint>
 
 // The voice section of several voices at once, for kernels built once per instruction set like
@@ -131,21 +133,8 @@ const Kernels& baselineKernels() noexcept;
 const Kernels& avx2Kernels() noexcept;
 const Kernels& avx512Kernels() noexcept;
 
-// The kernel sets this processor runs, narrowest first, as the oscillator lanes chose them.
-struct KernelChoice
-{
-    const Kernels* sets[3];
-    int count;
-
-    const Kernels& forLanes (int lanesInUse) const noexcept
-    {
-        for (int k = 0; k < count - 1; ++k)
-            if (lanesInUse <= sets[k]->lanes)
-                return *sets[k];
-
-        return *sets[count - 1];
-    }
-};
+// The kernel sets this processor runs, as the oscillator lanes chose them.
+using KernelChoice = LaneKernelChoice<Kernels>;
 
 const KernelChoice& kernelChoice() noexcept;
 
