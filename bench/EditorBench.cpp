@@ -3,6 +3,7 @@
 // window scales 0.8 and 1.5, idle and with 8 notes playing (an audio thread renders blocks of 512
 // samples at 48 kHz in real time, so the displays show live signals). Needs an X display
 // (scripts/bench gives it a headless one). Usage: QuillmereEditorBench [seconds per scale, default 5]
+// [playing] ("playing 1.5" measures only the editor at that scale with notes playing, for profiling)
 
 #include "editor/QuillmereSynthAudioProcessorEditor.h"
 #include "editor/displays/MasterEqGraph.h"
@@ -273,6 +274,15 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     juce::Desktop::getInstance();
     XSetErrorHandler (ignoreXError);
+
+    if (argc > 3 && juce::String (argv[2]) == "playing")
+    {
+        const auto scale = (float) std::atof (argv[3]);
+        const auto shares = coreShares (scale, idleSeconds, true);
+        std::printf ("editor with 8 notes playing at scale %.1f: %.2f %% of one core on the message thread\n",
+                     (double) scale, 100.0 * shares.messageThread);
+        return 0;
+    }
 
     // The first opening in a process also makes the typeface and applies the skin.
     const auto first = openOnce();

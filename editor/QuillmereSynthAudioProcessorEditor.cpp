@@ -7,6 +7,7 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 #include "formats/StateProperties.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -64,6 +65,9 @@ QuillmereSynthAudioProcessorEditor::QuillmereSynthAudioProcessorEditor (Quillmer
 
     uiScale = readStoredScale (synthProcessor.parameters.state.getProperty (properties::uiScale, defaultScale));
 
+    // The panels paint every pixel they cover, and paint() the rest: the window can skip clearing
+    // what it repaints.
+    setOpaque (true);
     addAndMakeVisible (content);
     setResizable (true, true);
     rebuildPanels();
@@ -95,6 +99,17 @@ void QuillmereSynthAudioProcessorEditor::layoutPanels()
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio (double (designWidth) / double (height));
     setSize (juce::roundToInt (double (uiScale) * designWidth), juce::roundToInt (uiScale * float (height)));
+}
+
+void QuillmereSynthAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // A host may give the window another aspect than the panels', and the scaled panels may end
+    // within a pixel: only what they leave uncovered is filled.
+    const auto covered = content.getBounds().toFloat().transformedBy (content.getTransform());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()),
+                                                                  (int) std::floor (covered.getRight()),
+                                                                  (int) std::floor (covered.getBottom())));
+    g.fillAll (juce::Colours::black);
 }
 
 void QuillmereSynthAudioProcessorEditor::resized()

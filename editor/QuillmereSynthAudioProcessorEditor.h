@@ -23,6 +23,7 @@ public:
     explicit QuillmereSynthAudioProcessorEditor (QuillmereSynthAudioProcessor& processor);
     ~QuillmereSynthAudioProcessorEditor() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // The bodies of the panels' callbacks.

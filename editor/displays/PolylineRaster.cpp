@@ -70,27 +70,63 @@ void blendTraceInto (juce::Image::BitmapData& pixels, const juce::Point<float>* 
     const auto r = width * 0.5f;
     const auto source = colour.getPixelARGB();
 
-    // The two edges of each segment's band. Where only one edge reaches a column, the band runs
-    // from it to its end, which lies inside the round end at the segment's point.
-    std::vector<Edge> edges;
-    edges.reserve ((size_t) std::max (numPoints - 1, 0) * 2);
+    const auto firstColumn = std::max (clip.getX(), (int) std::floor (points[0].x - r));
+    const auto lastColumn = std::min (clip.getRight() - 1, (int) std::ceil (points[numPoints - 1].x + r));
 
+    if (firstColumn > lastColumn)
+        return;
+
+    // The run at each sample across the columns, widened by every round end and band edge that
+    // reaches the sample: each shape visits only the samples under it.
+    const auto numSamples = (lastColumn - firstColumn + 1) * samplesPerColumn;
+    std::vector<Run> runs ((size_t) numSamples);
+    const auto sampleX = [firstColumn] (int s) {
+        return (float) (firstColumn + s / samplesPerColumn) + ((float) (s % samplesPerColumn) + 0.5f) / (float) samplesPerColumn;
+    };
+    // The samples whose x lies within from .. to.
+    const auto forSamples = [&] (float from, float to, auto&& widen) {
+        const auto low = std::max (from, (float) firstColumn - 1.0f), high = std::min (to, (float) lastColumn + 2.0f);
+
+        if (! (low <= high))
+            return;
+
+        auto s = std::max (0, (int) std::floor ((low - (float) firstColumn) * (float) samplesPerColumn - 0.5f) - 1);
+        const auto end = std::min (numSamples, (int) std::ceil ((high - (float) firstColumn) * (float) samplesPerColumn) + 1);
+
+        for (; s < end; ++s)
+            if (const auto x = sampleX (s); x >= from && x <= to)
+                widen (runs[(size_t) s], x);
+    };
+
+    for (int i = 0; i < numPoints; ++i)
+    {
+        const auto p = points[i];
+        forSamples (p.x - r, p.x + r, [p, r] (Run& run, float x) {
+            const auto dx = x - p.x;
+
+            if (std::abs (dx) <= r)
+            {
+                const auto h = std::sqrt (r * r - dx * dx);
+                run.include (p.y - h);
+                run.include (p.y + h);
+            }
+        });
+    }
+
+    // The two edges of each segment's band. Where only one edge reaches a sample, the band runs
+    // from it to its end, which lies inside the round end at the segment's point.
     for (int i = 1; i < numPoints; ++i)
     {
         const auto a = points[i - 1], b = points[i];
         const auto d = b - a;
         const auto length = std::sqrt (d.x * d.x + d.y * d.y);
         const auto normal = length > 0.0f ? juce::Point<float> (-d.y * r / length, d.x * r / length) : juce::Point<float>();
-        edges.emplace_back (a - normal, b - normal);
-        edges.emplace_back (a + normal, b + normal);
+
+        for (const auto& edge : { Edge (a - normal, b - normal), Edge (a + normal, b + normal) })
+            forSamples (edge.left, edge.right, [&edge] (Run& run, float x) { edge.widen (run, x); });
     }
 
-    const auto firstColumn = std::max (clip.getX(), (int) std::floor (points[0].x - r));
-    const auto lastColumn = std::min (clip.getRight() - 1, (int) std::ceil (points[numPoints - 1].x + r));
     std::vector<float> coverage ((size_t) clip.getHeight(), 0.0f);
-    auto firstPoint = 0;
-    auto firstSegment = 0;
-    const auto numSegments = numPoints - 1;
 
     for (int column = firstColumn; column <= lastColumn; ++column)
     {
@@ -98,33 +134,7 @@ void blendTraceInto (juce::Image::BitmapData& pixels, const juce::Point<float>* 
 
         for (int k = 0; k < samplesPerColumn; ++k)
         {
-            const auto x = (float) column + ((float) k + 0.5f) / (float) samplesPerColumn;
-            Run run;
-
-            // x only grows, and the points are in order of x: those left behind never return.
-            while (firstPoint < numPoints - 1 && points[firstPoint].x + r < x)
-                ++firstPoint;
-
-            for (int i = firstPoint; i < numPoints && points[i].x - r <= x; ++i)
-            {
-                const auto dx = x - points[i].x;
-
-                if (std::abs (dx) <= r)
-                {
-                    const auto h = std::sqrt (r * r - dx * dx);
-                    run.include (points[i].y - h);
-                    run.include (points[i].y + h);
-                }
-            }
-
-            while (firstSegment < numSegments - 1 && points[firstSegment + 1].x + r < x)
-                ++firstSegment;
-
-            for (int i = firstSegment; i < numSegments && points[i].x - r <= x; ++i)
-            {
-                edges[(size_t) i * 2].widen (run, x);
-                edges[(size_t) i * 2 + 1].widen (run, x);
-            }
+            const auto& run = runs[(size_t) ((column - firstColumn) * samplesPerColumn + k)];
 
             if (! (run.top < run.bottom))
                 continue;

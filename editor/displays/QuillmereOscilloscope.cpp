@@ -97,7 +97,14 @@ struct ScopePlot
           centreY (half + 10.5f)
     {
     }
+
+    juce::Rectangle<float> captionBox() const noexcept { return { 6.5f, h + 0.5f - 15.0f, w - 12.0f, 11.0f }; }
 };
+
+juce::Colour captionColour (bool silent)
+{
+    return quillmere::colours::captionText.withAlpha ((juce::uint8) (silent ? 115 : 217));
+}
 
 // The screen, its rim and the grid: what no tick changes.
 void paintScreen (juce::Graphics& g, const ScopePlot& p)
@@ -136,11 +143,21 @@ void paintScreen (juce::Graphics& g, const ScopePlot& p)
         g.fillRect (p.left, (float) juce::roundToInt (p.centreY), p.plotWidth, 1.0f);
     }
 }
+
+// The captions below the plot, dimmed while silent.
+void paintCaptions (juce::Graphics& g, const ScopePlot& p, const juce::String& caption, bool silent)
+{
+    g.setFont (quillmere::editorFont (8.0f, true));
+    g.setColour (captionColour (silent));
+    g.drawText (caption, p.captionBox(), juce::Justification::centredLeft, true);
+    g.drawText ("2 CYCLES", p.captionBox(), juce::Justification::centredRight, true);
+}
 } // namespace
 
 void QuillmereOscilloscope::paint (juce::Graphics& g)
 {
     const ScopePlot p (*this);
+    const auto silent = analysis.isSilent();
     const auto& screen = staticLayer.prepare (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); });
 
     if (! screen.isValid())
@@ -165,7 +182,7 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
             trace[(size_t) j] = staticLayer.toPixels ({ (float) j * p.plotWidth / (float) (ScopeAnalysis::numPoints - 1) + p.left,
                                                         p.centreY - p.half * points[(size_t) j] });
 
-        const auto brightness = analysis.isSilent() ? 0.3f : 1.0f;
+        const auto brightness = silent ? 0.3f : 1.0f;
         const auto scale = staticLayer.getScale();
         const auto clip = juce::Rectangle<float> (staticLayer.toPixels ({}), staticLayer.toPixels (getLocalBounds().getBottomRight().toFloat()))
                               .getSmallestIntegerContainer();
@@ -179,9 +196,16 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
 
     staticLayer.drawPixels (g, frame);
 
-    g.setFont (quillmere::editorFont (8.0f, true));
-    g.setColour (quillmere::colours::captionText.withAlpha ((juce::uint8) (analysis.isSilent() ? 115 : 217)));
-    const juce::Rectangle<float> textBox (6.5f, p.h + 0.5f - 15.0f, p.w - 12.0f, 11.0f);
-    g.drawText (getCaption(), textBox, juce::Justification::centredLeft, true);
-    g.drawText ("2 CYCLES", textBox, juce::Justification::centredRight, true);
+    // The captions change far less often than the trace: they are drawn once into a layer of
+    // their own. The trace, limited to the plot, never reaches them.
+    const auto caption = getCaption();
+
+    if (caption != captionsMade || silent != captionsMadeSilent)
+    {
+        captionLayer.invalidate();
+        captionsMade = caption;
+        captionsMadeSilent = silent;
+    }
+
+    captionLayer.draw (g, *this, 0, [&] (juce::Graphics& layer) { paintCaptions (layer, p, caption, silent); });
 }

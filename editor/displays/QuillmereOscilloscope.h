@@ -52,6 +52,9 @@ private:
 
     quillmere::StaticLayer staticLayer;
     juce::Image frame; // the screen's pixels with the trace drawn in
+    quillmere::StaticLayer captionLayer { quillmere::StaticLayer::Base::transparent };
+    juce::String captionsMade;
+    bool captionsMadeSilent = false;
 
     Picture currentPicture() const noexcept;
 

@@ -4,11 +4,14 @@
 #include "editor/look/Skins.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 using quillmere::MeterBallistics;
 
 QuillmereOutputMeter::QuillmereOutputMeter (std::atomic<float>* peak, std::atomic<bool>* clip)
-    : peakSource (peak), clipSource (clip)
+    : peakSource (peak), clipSource (clip), paintedReadout (getReadout()), paintedSegments (ballistics.litSegments())
 {
     setOpaque (true);
     startTimer (timerIntervalMs);
@@ -25,27 +28,38 @@ void QuillmereOutputMeter::timerCallback()
     const auto clipped = clipSource != nullptr && clipSource->exchange (false);
     ballistics.tick (newPeak, clipped);
 
-    // The picture follows from the limited level and the clip state alone.
-    const auto level = ballistics.level();
+    // The picture follows from the readout, the lit segments and the clip state alone.
+    const auto readout = getReadout();
+    const auto lit = ballistics.litSegments();
     const auto clip = ballistics.clipLit();
+    const auto readoutChanged = readout != paintedReadout || clip != paintedClip;
+    const auto segmentsChanged = lit != paintedSegments || clip != paintedClip;
 
-    if (level != paintedLevel || clip != paintedClip)
+    if (readoutChanged || segmentsChanged)
     {
-        paintedLevel = level;
+        paintedReadout = readout;
+        paintedSegments = lit;
         paintedClip = clip;
         ++repaintRequests;
-        quillmere::StaticLayer::repaintContent (*this);
+
+        if (readoutChanged)
+            repaint (getReadoutArea());
+        if (segmentsChanged)
+            repaint (getSegmentArea());
     }
 }
 
 juce::String QuillmereOutputMeter::getReadout() const
 {
-    return juce::String (ballistics.level(), 1) + " dB";
+    // Formatted as the framework's String (value, 1) formats it (fixed, in the classic locale),
+    // without building a stream 30 times a second.
+    char text[32];
+    const auto end = std::to_chars (text, text + sizeof (text) - 4, (double) ballistics.level(), std::chars_format::fixed, 1).ptr;
+    std::memcpy (end, " dB", 4);
+    return juce::String (text);
 }
 
-namespace
-{
-struct MeterGeometry
+struct QuillmereOutputMeter::MeterGeometry
 {
     float width, height, barHeight, bottom, segmentHeight;
 
@@ -59,8 +73,10 @@ struct MeterGeometry
     }
 };
 
+namespace
+{
 // The body, its rim, the empty column and the scale: what no tick changes.
-void paintBody (juce::Graphics& g, const MeterGeometry& m)
+void paintBody (juce::Graphics& g, const QuillmereOutputMeter::MeterGeometry& m)
 {
     const juce::Rectangle<float> body (0.5f, 0.5f, juce::jmax (m.width - 1.0f, 0.0f), juce::jmax (m.height - 1.0f, 0.0f));
 
@@ -87,16 +103,37 @@ void paintBody (juce::Graphics& g, const MeterGeometry& m)
 }
 } // namespace
 
+juce::Rectangle<int> QuillmereOutputMeter::getReadoutArea() const noexcept
+{
+    return juce::Rectangle<int> (2, 2, getWidth() - 4, 13).getIntersection (getLocalBounds().reduced (quillmere::StaticLayer::contentInset));
+}
+
+juce::Rectangle<int> QuillmereOutputMeter::getSegmentArea() const noexcept
+{
+    const MeterGeometry m (*this);
+    return juce::Rectangle<int> (5, 20, 11, (int) std::ceil (m.barHeight))
+        .getIntersection (getLocalBounds().reduced (quillmere::StaticLayer::contentInset));
+}
+
 void QuillmereOutputMeter::paint (juce::Graphics& g)
 {
     const MeterGeometry m (*this);
     staticLayer.draw (g, *this, 0, [&m] (juce::Graphics& layer) { paintBody (layer, m); });
 
+    if (g.clipRegionIntersects (getReadoutArea()))
+        paintReadout (g, m);
+
+    if (g.clipRegionIntersects (getSegmentArea()))
+        paintSegments (g, m);
+}
+
+void QuillmereOutputMeter::paintReadout (juce::Graphics& g, const MeterGeometry& m) const
+{
     const auto clipLit = ballistics.clipLit();
 
     // The readout is centred across the top, where the clip light sits too: a text wider than the
     // room that centring leaves left of the light is narrowed, so the light never covers the unit.
-    const auto readout = getReadout();
+    const auto& readout = paintedReadout;
     auto font = quillmere::editorFont (7.5f, true);
     const auto room = juce::jmax (m.width - 22.0f, 1.0f);
 
@@ -109,7 +146,11 @@ void QuillmereOutputMeter::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (clipLit ? 0xffe14d36 : 0xff3d2622));
     g.fillEllipse (m.width - 10.0f, 5.0f, 5.0f, 5.0f);
+}
 
+void QuillmereOutputMeter::paintSegments (juce::Graphics& g, const MeterGeometry& m) const
+{
+    const auto clipLit = ballistics.clipLit();
     const auto lit = ballistics.litSegments();
 
     // The segments of one colour go into one path and one fill, rather than a fill each.

@@ -29,15 +29,27 @@ public:
     const quillmere::MeterBallistics& getBallistics() const noexcept { return ballistics; }
     // The readout as drawn: the limited level with one decimal and " dB".
     juce::String getReadout() const;
-    // How many repaints the timer has asked for: one per changed picture.
+    // How many times the timer has asked for repaints: once per changed picture.
     int getRepaintRequests() const noexcept { return repaintRequests; }
 
+    // The parts a tick may change, each repainted only when it changes: the readout with the clip
+    // light beside it, and the column of segments.
+    juce::Rectangle<int> getReadoutArea() const noexcept;
+    juce::Rectangle<int> getSegmentArea() const noexcept;
+
+    // The meter's proportions at its size.
+    struct MeterGeometry;
+
 private:
+    void paintReadout (juce::Graphics& g, const MeterGeometry& m) const;
+    void paintSegments (juce::Graphics& g, const MeterGeometry& m) const;
+
     std::atomic<float>* peakSource;
     std::atomic<bool>* clipSource;
     quillmere::MeterBallistics ballistics;
 
-    float paintedLevel = quillmere::MeterBallistics::minimumDb;
+    juce::String paintedReadout;
+    int paintedSegments = 0;
     bool paintedClip = false;
     int repaintRequests = 0;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -263,4 +264,50 @@ TEST_F (EditorWindowTest, EditorDrawsTheKeyboardStripInTheWindow)
         << quillmere::test::describePixel (image, 1, stripTop + 40);
     const auto wood = image.getPixelAt (6, stripTop + 40);
     EXPECT_GT (wood.getRed(), wood.getBlue() + 20) << quillmere::test::describePixel (image, 6, stripTop + 40);
+}
+
+// The window is opaque, so the framework neither clears what it repaints nor paints what lies
+// behind it: every pixel must come out opaque, also where a host gives another aspect or the
+// scaled panels end within a pixel.
+TEST_F (EditorWindowTest, EveryPixelOfTheWindowIsPaintedOpaque)
+{
+    const auto editor = open();
+    EXPECT_TRUE (editor->isOpaque());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Editor&)> arrange;
+    };
+    const Case cases[] = {
+        { "the default size", [] (Editor&) {} },
+        { "the largest scale", [] (Editor& e) { e.setUiScale (1.5f); } },
+        { "a host's size of another aspect", [] (Editor& e) { e.setSize (1000, 900); } },
+        { "a scale whose height ends within a pixel", [] (Editor& e) { e.setUiScale (0.6f); } },
+        { "the keyboard hidden", [] (Editor& e) {
+             e.getKeyboardPanel()->getKeyboardToggleButton().triggerClick();
+             quillmere::test::pumpPendingMessages();
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.arrange (*editor);
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            editor->paintEntireComponent (g, true);
+        }
+
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        auto transparent = 0;
+        juce::Point<int> first;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 255 && transparent++ == 0)
+                    first = { x, y };
+
+        EXPECT_EQ (transparent, 0) << c.what << ": " << editor->getWidth() << "x" << editor->getHeight()
+                                   << ", first at " << first.toString();
+    }
 }

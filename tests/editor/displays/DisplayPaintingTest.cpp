@@ -92,13 +92,17 @@ struct RecordingPeer final : juce::ComponentPeer
 {
     explicit RecordingPeer (juce::Component& c) : juce::ComponentPeer (c, 0) {}
 
+    // Paints into the window's picture, which keeps what was painted before (as the window's
+    // own back buffer does for an opaque window).
     void paintDirtyArea()
     {
         if (dirty.isEmpty())
             return;
 
-        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-        juce::LowLevelGraphicsSoftwareRenderer context (image);
+        if (picture.getBounds() != component.getLocalBounds())
+            picture = juce::Image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (picture);
         context.clipToRectangleList (dirty);
         dirty.clear();
         handlePaint (context);
@@ -131,6 +135,7 @@ struct RecordingPeer final : juce::ComponentPeer
     juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
 
     juce::RectangleList<int> dirty;
+    juce::Image picture;
 
 private:
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
@@ -177,5 +182,68 @@ TEST_F (PanelFixture, ARepaintedDisplayLeavesThePanelUnpaintedAtEveryScale)
         holder.removeFromDesktop();
         holder.removeChildComponent (&panel);
         panel.paints = scope.paints = eq.paints = meter.paints = 0;
+    }
+}
+
+// The meter repaints only the part a tick changed: the readout (with the clip light) or the column
+// of segments. What the window shows after any run of such repaints is what one whole repaint
+// shows.
+TEST_F (PanelFixture, TheMeterRepaintsOnlyWhatChangedAndKeepsTheWholePicture)
+{
+    for (const auto scale : { 0.8f, 1.5f })
+    {
+        RecordingHolder holder;
+        holder.setSize (juce::roundToInt (480 * scale), juce::roundToInt (260 * scale));
+        holder.addAndMakeVisible (panel);
+        panel.setTransform (juce::AffineTransform::scale (scale));
+        holder.addToDesktop (0);
+        holder.setVisible (true);
+        holder.repaint();
+        holder.peer().paintDirtyArea();
+
+        const auto inWindow = [&] (juce::Rectangle<int> area) {
+            return holder.getLocalArea (&meter, area.toFloat()).getSmallestIntegerContainer();
+        };
+
+        // The clip light of the last round goes out and the level sinks away.
+        for (int tick = 0; tick < 80; ++tick)
+            meter.timerCallback();
+        holder.peer().paintDirtyArea();
+
+        // 1 dB down within one segment: the readout alone.
+        processor.outputPeakDb.store (-20.0f);
+        meter.timerCallback();
+        holder.peer().paintDirtyArea();
+        processor.outputPeakDb.store (-21.0f);
+        meter.timerCallback();
+        EXPECT_TRUE (inWindow (meter.getReadoutArea()).contains (holder.peer().dirty.getBounds()))
+            << scale << ": " << holder.peer().dirty.getBounds().toString();
+        holder.peer().paintDirtyArea();
+
+        // Rises, falls and a clip, each painted as the window would.
+        for (const auto& [peakDb, clip] : { std::pair (-3.0f, false), std::pair (-12.0f, false), std::pair (2.0f, true),
+                                           std::pair (-40.0f, false), std::pair (-100.0f, false) })
+        {
+            processor.outputPeakDb.store (peakDb);
+            processor.outputClipped.store (clip);
+            meter.timerCallback();
+            holder.peer().paintDirtyArea();
+        }
+
+        const auto afterTicks = holder.peer().picture.createCopy();
+        holder.repaint();
+        holder.peer().paintDirtyArea();
+        const auto& whole = holder.peer().picture;
+        const auto area = inWindow (meter.getLocalBounds());
+        auto differing = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                differing += afterTicks.getPixelAt (x, y) == whole.getPixelAt (x, y) ? 0 : 1;
+
+        EXPECT_EQ (differing, 0) << scale;
+
+        holder.removeFromDesktop();
+        holder.removeChildComponent (&panel);
     }
 }

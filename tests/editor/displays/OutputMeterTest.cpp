@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -82,6 +83,23 @@ TEST_F (MeterFixture, LevelsAreLimitedForDrawing)
         fresh.timerCallback();
         EXPECT_EQ (fresh.getBallistics().litSegments(), c.lit) << c.peakDb;
         EXPECT_EQ (fresh.getReadout(), c.readout) << c.peakDb;
+    }
+}
+
+// The readout is formatted without the framework's stream, but reads as the framework formats:
+// across the scale, on halves of a tenth that round either way, and at minus zero.
+TEST_F (MeterFixture, ReadoutReadsAsTheFrameworkFormats)
+{
+    std::vector<float> levels { -0.04f, -0.05f, 0.25f, 0.75f, -3.25f, -3.75f, 5.95f, -59.95f };
+    for (auto level = -60.0f; level <= 6.0f; level += 0.0137f)
+        levels.push_back (level);
+
+    for (const auto level : levels)
+    {
+        QuillmereOutputMeter fresh (&peak, &clipped);
+        peak.store (level);
+        fresh.timerCallback();
+        EXPECT_EQ (fresh.getReadout(), juce::String (fresh.getBallistics().level(), 1) + " dB") << level;
     }
 }
 
