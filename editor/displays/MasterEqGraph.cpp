@@ -1,11 +1,13 @@
 #include "editor/displays/MasterEqGraph.h"
 
 #include "editor/displays/DisplayParameters.h"
+#include "editor/displays/PolylineRaster.h"
 #include "editor/displays/RoundStroke.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -37,21 +39,6 @@ std::pair<std::vector<juce::Point<float>>, juce::Path> makeLineAndFill (int coun
     fill.lineTo (rightX, baselineY);
     fill.closeSubPath();
     return { line, fill };
-}
-
-juce::Path pathThrough (const std::vector<juce::Point<float>>& points)
-{
-    juce::Path path;
-
-    for (size_t k = 0; k < points.size(); ++k)
-    {
-        if (k == 0)
-            path.startNewSubPath (points[k]);
-        else
-            path.lineTo (points[k]);
-    }
-
-    return path;
 }
 
 juce::Colour pointColour (int point)
@@ -436,27 +423,50 @@ void MasterEqGraph::paintPicture (juce::Graphics& g, bool cacheOverlay)
     const auto brightness = enabled ? 1.0f : 0.35f;
     const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    staticLayer.draw (g, *this, enabled ? 1 : 0, [&] (juce::Graphics& layer) { paintScreen (layer, geo, brightness); });
+    const auto paintStatic = [&] (juce::Graphics& layer) { paintScreen (layer, geo, brightness); };
 
     const juce::Rectangle<int> plotArea ((int) EqGraphGeometry::left, (int) EqGraphGeometry::top,
                                          juce::roundToInt (plotWidth), juce::roundToInt (plotHeight));
 
-    if (spectrum.isVisible())
+    if (! spectrum.isVisible())
     {
+        staticLayer.draw (g, *this, enabled ? 1 : 0, paintStatic);
+    }
+    else if (staticLayer.prepare (g, *this, enabled ? 1 : 0, paintStatic).isValid())
+    {
+        // The spectrum goes into a copy of the screen's pixels, which is then drawn in its place.
         const auto& bands = spectrum.getBandsDb();
         const auto [line, fill] = makeLineAndFill (SpectrumAnalyser::numBands, plotBottom, plotWidth + EqGraphGeometry::left,
                                                    [&] (int k) {
                                                        return juce::Point<float> (geo.frequencyToX (SpectrumAnalyser::bandCentre (k)),
                                                                                   geo.spectrumDbToY (bands[(size_t) k]));
                                                    });
+        const auto toPixels = staticLayer.toPixelsTransform();
+        staticLayer.copyInto (spectrumFrame);
 
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plotArea);
-        g.setGradientFill (juce::ColourGradient::vertical (SkinPalette::accent4.withAlpha (0.34f), EqGraphGeometry::top,
-                                                           SkinPalette::accent4.withAlpha (0.06f), plotBottom));
-        g.fillPath (fill);
-        g.setColour (SkinPalette::accent4.withAlpha (0.6f));
-        g.strokePath (pathThrough (line), juce::PathStrokeType (0.9f, juce::PathStrokeType::curved));
+        {
+            juce::Graphics frame (spectrumFrame);
+            frame.addTransform (toPixels);
+            frame.reduceClipRegion (plotArea);
+            frame.setGradientFill (juce::ColourGradient::vertical (SkinPalette::accent4.withAlpha (0.34f), EqGraphGeometry::top,
+                                                                   SkinPalette::accent4.withAlpha (0.06f), plotBottom));
+            frame.fillPath (fill);
+        }
+
+        // The line: curved joints, as the framework's stroke draws them. Its ends lie on the plot's
+        // edges, where the clip cuts what its round ends would add.
+        std::array<juce::Point<float>, SpectrumAnalyser::numBands> linePixels;
+        for (size_t k = 0; k < linePixels.size(); ++k)
+            linePixels[k] = line[k].transformedBy (toPixels);
+
+        {
+            juce::Image::BitmapData pixels (spectrumFrame, juce::Image::BitmapData::readWrite);
+            quillmere::PolylineRaster::blendTrace (pixels, linePixels.data(), (int) linePixels.size(), 0.9f * staticLayer.getScale(),
+                                                   SkinPalette::accent4.withAlpha (0.6f),
+                                                   plotArea.toFloat().transformedBy (toPixels).getSmallestIntegerContainer());
+        }
+
+        staticLayer.drawPixels (g, spectrumFrame);
     }
 
     if (! cacheOverlay)

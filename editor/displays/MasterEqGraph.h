@@ -85,6 +85,7 @@ private:
     int repaintRequests = 0;
 
     quillmere::StaticLayer staticLayer;
+    juce::Image spectrumFrame; // the screen's pixels with the spectrum drawn in
 
     // The curve, its glow, the points and the readout change only with the EQ settings, the switch
     // and the hover or drag, not with the spectrum ticks: they are kept as a transparent layer over

@@ -6,7 +6,6 @@
 #include "engine/QuillmereSynthAudioProcessor.h"
 
 #include <cmath>
-#include <cstring>
 
 using quillmere::ScopeAnalysis;
 
@@ -158,23 +157,15 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
 {
     const ScopePlot p (*this);
     const auto silent = analysis.isSilent();
-    const auto& screen = staticLayer.prepare (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); });
-
-    if (! screen.isValid())
+    if (! staticLayer.prepare (g, *this, 0, [&p] (juce::Graphics& layer) { paintScreen (layer, p); }).isValid())
         return;
 
     // The glow and the trace go straight into a copy of the screen's pixels, which is then drawn
     // in its place.
-    if (frame.getBounds() != screen.getBounds() || frame.getFormat() != screen.getFormat())
-        frame = juce::Image (screen.getFormat(), screen.getWidth(), screen.getHeight(), false);
+    staticLayer.copyInto (frame);
 
     {
-        const juce::Image::BitmapData source (screen, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::writeOnly);
-
-        for (int y = 0; y < pixels.height; ++y)
-            std::memcpy (pixels.getLinePointer (y), source.getLinePointer (y), (size_t) (pixels.width * pixels.pixelStride));
-
+        juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
         const auto& points = analysis.getPoints();
         std::array<juce::Point<float>, ScopeAnalysis::numPoints> trace;
 

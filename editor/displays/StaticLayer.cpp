@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillmere
 {
@@ -118,6 +119,18 @@ const juce::Image& StaticLayer::prepare (juce::Graphics& g, juce::Component& dis
     }
 
     return image;
+}
+
+void StaticLayer::copyInto (juce::Image& frame) const
+{
+    if (frame.getBounds() != image.getBounds() || frame.getFormat() != image.getFormat())
+        frame = juce::Image (image.getFormat(), image.getWidth(), image.getHeight(), false);
+
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy (pixels.getLinePointer (y), source.getLinePointer (y), (size_t) (pixels.width * pixels.pixelStride));
 }
 
 void StaticLayer::drawPixels (juce::Graphics& g, const juce::Image& pixels, juce::Point<int> position) const

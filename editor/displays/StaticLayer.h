@@ -34,6 +34,11 @@ public:
                                 const std::function<void (juce::Graphics&)>& paintStatic);
     // `position`: where the image's top left lies in the layer's pixels.
     void drawPixels (juce::Graphics& g, const juce::Image& pixels, juce::Point<int> position = {}) const;
+    // Copies the prepared layer's pixels into `frame` (made again when its size or format differs),
+    // for a display to draw its changing picture into.
+    void copyInto (juce::Image& frame) const;
+    // The transform from the display's units to the layer's pixels.
+    juce::AffineTransform toPixelsTransform() const noexcept { return juce::AffineTransform::scale (madeScale).translated (madeOffset); }
     // Where a point of the display lands in the layer's pixels.
     juce::Point<float> toPixels (juce::Point<float> point) const noexcept { return point * madeScale + madeOffset; }
     float getScale() const noexcept { return madeScale; }

@@ -424,3 +424,47 @@ TEST_F (EqFixture, CachedCurveLayerDrawsWhatDirectPaintingDraws)
         }
     }
 }
+
+// The spectrum is drawn into a copy of the screen's pixels: at each window scale its line must
+// sit where the geometry puts the loudest band, above the same screen drawn without a spectrum.
+TEST_F (EqFixture, TheSpectrumSitsOnItsLoudestBandAtEveryScale)
+{
+    // Quiet enough for the peak to stay inside the plot.
+    fillRing (processor.analyserRing, sine (1000.0f, 0.01f), 100);
+    graph->timerCallback();
+    ASSERT_TRUE (graph->getSpectrum().isVisible());
+
+    const auto& bands = graph->getSpectrum().getBandsDb();
+    const auto peak = (int) (std::max_element (bands.begin(), bands.end()) - bands.begin());
+    const auto geo = graph->geometry();
+    const auto peakX = geo.frequencyToX (SpectrumAnalyser::bandCentre (peak));
+    const auto peakY = geo.spectrumDbToY (bands[(size_t) peak]);
+
+    MasterEqGraph silent (processor);
+    silent.setSize (graph->getWidth(), graph->getHeight());
+    ASSERT_FALSE (silent.getSpectrum().isVisible());
+
+    for (const auto scale : { 0.8f, 1.5f })
+    {
+        const auto render = [&] (MasterEqGraph& display) {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (264.0f * scale) + 2, juce::roundToInt (112.0f * scale) + 2, true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            display.paint (g);
+            return image;
+        };
+
+        // The topmost pixel the spectrum changes is the loudest band's.
+        const auto withSpectrum = render (*graph), without = render (silent);
+        juce::Point<int> top { -1, -1 };
+
+        for (int y = 0; y < withSpectrum.getHeight() && top.y < 0; ++y)
+            for (int x = 0; x < withSpectrum.getWidth() && top.y < 0; ++x)
+                if (withSpectrum.getPixelAt (x, y) != without.getPixelAt (x, y))
+                    top = { x, y };
+
+        EXPECT_NEAR ((float) top.x, peakX * scale, 2.0f) << scale;
+        ASSERT_GT (peakY, geo.dbToY (18.0f));
+        EXPECT_NEAR ((float) top.y, peakY * scale, 1.5f) << scale;
+    }
+}

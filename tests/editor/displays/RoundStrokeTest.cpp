@@ -94,8 +94,8 @@ TEST (RoundStroke, CoversWhatTheCurvedStrokeCovers)
     }
 }
 
-// The scope's trace covers the same pixels as the framework's stroke, up to anti-aliasing: its
-// coverage across each column is sampled rather than exact.
+// The scope's trace and the EQ's spectrum line cover the same pixels as the framework's stroke,
+// up to anti-aliasing: their coverage across each column is sampled rather than exact.
 TEST (PolylineRaster, CoversWhatTheCurvedStrokeCovers)
 {
     const auto points = jaggedTrace();
@@ -106,7 +106,7 @@ TEST (PolylineRaster, CoversWhatTheCurvedStrokeCovers)
         for (const auto& point : points)
             pixels.push_back (point * scale);
 
-        for (const auto width : { 4.0f, 1.3f })
+        for (const auto width : { 4.0f, 1.3f, 0.9f })
         {
             juce::Image actual (juce::Image::ARGB, 200, 200, true);
             {
