@@ -3,7 +3,8 @@
 // window scales 0.8 and 1.5, idle and with 8 notes playing (an audio thread renders blocks of 512
 // samples at 48 kHz in real time, so the displays show live signals). Needs an X display
 // (scripts/bench gives it a headless one). Usage: QuillmereEditorBench [seconds per scale, default 5]
-// [playing] ("playing 1.5" measures only the editor at that scale with notes playing, for profiling)
+// ["playing 1.5" measures only the editor at that scale with notes playing; "paints" only the
+// displays' paints: for profiling]
 
 #include "editor/QuillmereSynthAudioProcessorEditor.h"
 #include "editor/displays/MasterEqGraph.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -129,18 +131,24 @@ private:
 
 // The CPU time of one paint of a display showing the live 8-note chord, painted alone into an
 // image at the given scale (median of 50, microseconds): independent of how loaded the machine is,
-// unlike the shares measured on screen.
+// unlike the shares measured on screen. The scale is uniform, as in the window (a snapshot would
+// stretch a display of odd size to whole pixels).
 template <typename Display>
 double paintMicroseconds (Display& display, float scale)
 {
     std::vector<double> times;
+    juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) display.getWidth() * scale),
+                       (int) std::ceil ((float) display.getHeight() * scale), true);
 
     for (int i = 0; i < 50; ++i)
     {
         const auto start = threadCpuSeconds();
-        const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, scale);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            display.paintEntireComponent (g, true);
+        }
         times.push_back ((threadCpuSeconds() - start) * 1.0e6);
-        juce::ignoreUnused (image);
     }
 
     std::sort (times.begin(), times.end());
@@ -274,6 +282,12 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     juce::Desktop::getInstance();
     XSetErrorHandler (ignoreXError);
+
+    if (argc > 2 && juce::String (argv[2]) == "paints")
+    {
+        printDisplayPaintCosts();
+        return 0;
+    }
 
     if (argc > 3 && juce::String (argv[2]) == "playing")
     {

@@ -1,6 +1,7 @@
 #include "editor/displays/PolylineRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace
 // their average, its coverage along the column exact.
 constexpr int samplesPerColumn = 4;
 constexpr float far = 1.0e30f;
+constexpr int maxStrokes = 4;
 
 struct Run
 {
@@ -58,28 +60,14 @@ struct Edge
     }
 };
 
-template <typename Pixel>
-void blendTraceInto (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
-                     juce::Colour colour, juce::Rectangle<int> clip)
+// The runs of one stroke at every sample across the columns firstColumn .. lastColumn, widened by
+// every round end and band edge that reaches the sample: each shape visits only the samples under it.
+void findRuns (std::vector<Run>& runs, const juce::Point<float>* points, int numPoints, float r, int firstColumn,
+               int lastColumn)
 {
-    clip = clip.getIntersection ({ pixels.width, pixels.height });
-
-    if (clip.isEmpty() || numPoints <= 0 || ! (width > 0.0f))
-        return;
-
-    const auto r = width * 0.5f;
-    const auto source = colour.getPixelARGB();
-
-    const auto firstColumn = std::max (clip.getX(), (int) std::floor (points[0].x - r));
-    const auto lastColumn = std::min (clip.getRight() - 1, (int) std::ceil (points[numPoints - 1].x + r));
-
-    if (firstColumn > lastColumn)
-        return;
-
-    // The run at each sample across the columns, widened by every round end and band edge that
-    // reaches the sample: each shape visits only the samples under it.
     const auto numSamples = (lastColumn - firstColumn + 1) * samplesPerColumn;
-    std::vector<Run> runs ((size_t) numSamples);
+    runs.assign ((size_t) numSamples, Run {});
+
     const auto sampleX = [firstColumn] (int s) {
         return (float) (firstColumn + s / samplesPerColumn) + ((float) (s % samplesPerColumn) + 0.5f) / (float) samplesPerColumn;
     };
@@ -125,77 +113,161 @@ void blendTraceInto (juce::Image::BitmapData& pixels, const juce::Point<float>* 
         for (const auto& edge : { Edge (a - normal, b - normal), Edge (a + normal, b + normal) })
             forSamples (edge.left, edge.right, [&edge] (Run& run, float x) { edge.widen (run, x); });
     }
+}
 
-    std::vector<float> coverage ((size_t) clip.getHeight(), 0.0f);
+// Adds one column's runs to the coverage of its rows (whole rows inside, parts at the ends);
+// widens top .. bottom to the rows touched.
+void addColumnCoverage (const Run* runs, float* coverage, juce::Rectangle<int> clip, int& top, int& bottom)
+{
+    for (int k = 0; k < samplesPerColumn; ++k)
+    {
+        const auto& run = runs[k];
+
+        if (! (run.top < run.bottom))
+            continue;
+
+        const auto from = std::max ((float) clip.getY(), run.top);
+        const auto to = std::min ((float) clip.getBottom(), run.bottom);
+
+        if (! (from < to))
+            continue;
+
+        const auto firstRow = (int) std::floor (from);
+        const auto lastRow = std::min ((int) std::ceil (to) - 1, clip.getBottom() - 1);
+        auto* cells = coverage + (firstRow - clip.getY());
+        const auto count = lastRow - firstRow;
+
+        if (count == 0)
+        {
+            cells[0] += to - from;
+        }
+        else
+        {
+            cells[0] += (float) (firstRow + 1) - from;
+            for (int i = 1; i < count; ++i)
+                cells[i] += 1.0f;
+            cells[count] += to - (float) lastRow;
+        }
+
+        top = std::min (top, firstRow);
+        bottom = std::max (bottom, lastRow);
+    }
+}
+
+// The coverage of a cell as the level it is blended at, as the framework's fills blend it; the
+// cell is emptied for the next column.
+juce::uint32 takeLevel (float& cell) noexcept
+{
+    const auto level = (juce::uint32) (cell * (255.0f / (float) samplesPerColumn) + 0.5f);
+    cell = 0.0f;
+    return level;
+}
+
+template <typename Pixel>
+void blendLevel (Pixel& pixel, juce::PixelARGB source, juce::uint32 level) noexcept
+{
+    if (level >= 255)
+        pixel.blend (source);
+    else if (level > 0)
+        pixel.blend (source, level);
+}
+
+template <typename Pixel>
+void blendTracesInto (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints,
+                      const Stroke* strokes, int numStrokes, juce::Rectangle<int> clip)
+{
+    clip = clip.getIntersection ({ pixels.width, pixels.height });
+
+    jassert (numStrokes <= maxStrokes);
+    numStrokes = std::min (numStrokes, maxStrokes);
+
+    if (clip.isEmpty() || numPoints <= 0 || numStrokes <= 0)
+        return;
+
+    auto widest = 0.0f;
+    for (int i = 0; i < numStrokes; ++i)
+        widest = std::max (widest, strokes[i].width);
+
+    if (! (widest > 0.0f))
+        return;
+
+    const auto firstColumn = std::max (clip.getX(), (int) std::floor (points[0].x - widest * 0.5f));
+    const auto lastColumn = std::min (clip.getRight() - 1, (int) std::ceil (points[numPoints - 1].x + widest * 0.5f));
+
+    if (firstColumn > lastColumn)
+        return;
+
+    struct Layer
+    {
+        std::vector<Run> runs;
+        std::vector<float> coverage;
+        juce::PixelARGB source;
+        bool opaque = false;
+    };
+    std::vector<Layer> layers ((size_t) numStrokes);
+
+    for (int i = 0; i < numStrokes; ++i)
+    {
+        auto& layer = layers[(size_t) i];
+        layer.coverage.assign ((size_t) clip.getHeight(), 0.0f);
+        layer.source = strokes[i].colour.getPixelARGB();
+        layer.opaque = strokes[i].colour.isOpaque();
+
+        if (strokes[i].width > 0.0f)
+            findRuns (layer.runs, points, numPoints, strokes[i].width * 0.5f, firstColumn, lastColumn);
+    }
 
     for (int column = firstColumn; column <= lastColumn; ++column)
     {
         auto top = clip.getBottom(), bottom = clip.getY() - 1; // the rows touched in this column
+        const auto firstSample = (size_t) ((column - firstColumn) * samplesPerColumn);
 
-        for (int k = 0; k < samplesPerColumn; ++k)
-        {
-            const auto& run = runs[(size_t) ((column - firstColumn) * samplesPerColumn + k)];
+        for (auto& layer : layers)
+            if (! layer.runs.empty())
+                addColumnCoverage (layer.runs.data() + firstSample, layer.coverage.data(), clip, top, bottom);
 
-            if (! (run.top < run.bottom))
-                continue;
-
-            // The run's share of each row it reaches: whole rows inside, parts at its ends.
-            const auto from = std::max ((float) clip.getY(), run.top);
-            const auto to = std::min ((float) clip.getBottom(), run.bottom);
-
-            if (! (from < to))
-                continue;
-
-            const auto firstRow = (int) std::floor (from);
-            const auto lastRow = std::min ((int) std::ceil (to) - 1, clip.getBottom() - 1);
-            auto* cells = coverage.data() + (firstRow - clip.getY());
-            const auto count = lastRow - firstRow;
-
-            if (count == 0)
-            {
-                cells[0] += to - from;
-            }
-            else
-            {
-                cells[0] += (float) (firstRow + 1) - from;
-                for (int i = 1; i < count; ++i)
-                    cells[i] += 1.0f;
-                cells[count] += to - (float) lastRow;
-            }
-
-            top = std::min (top, firstRow);
-            bottom = std::max (bottom, lastRow);
-        }
-
+        // Each pixel is read and written once, with every stroke blended over it in order. An
+        // opaque stroke covering a pixel wholly replaces what is under it, so the strokes before it
+        // are not blended there.
         for (int y = top; y <= bottom; ++y)
         {
-            auto& cell = coverage[(size_t) (y - clip.getY())];
-            // The colour blended at the pixel's coverage, as the framework's fills blend it.
-            const auto level = (juce::uint32) (cell * (255.0f / (float) samplesPerColumn) + 0.5f);
-            cell = 0.0f;
+            const auto cell = (size_t) (y - clip.getY());
+            std::array<juce::uint32, maxStrokes> levels {};
+            auto firstVisible = 0;
 
-            if (level == 0)
-                continue;
+            for (int i = 0; i < numStrokes; ++i)
+            {
+                auto& layer = layers[(size_t) i];
+                levels[(size_t) i] = takeLevel (layer.coverage[cell]);
 
-            auto* pixel = reinterpret_cast<Pixel*> (pixels.getPixelPointer (column, y));
+                if (layer.opaque && levels[(size_t) i] >= 255)
+                    firstVisible = i;
+            }
 
-            if (level >= 255)
-                pixel->blend (source);
-            else
-                pixel->blend (source, level);
+            auto& pixel = *reinterpret_cast<Pixel*> (pixels.getPixelPointer (column, y));
+
+            for (int i = firstVisible; i < numStrokes; ++i)
+                blendLevel (pixel, layers[(size_t) i].source, levels[(size_t) i]);
         }
     }
 }
 } // namespace
 
+void blendTraces (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, const Stroke* strokes,
+                  int numStrokes, juce::Rectangle<int> clip)
+{
+    if (pixels.pixelFormat == juce::Image::RGB)
+        blendTracesInto<juce::PixelRGB> (pixels, points, numPoints, strokes, numStrokes, clip);
+    else if (pixels.pixelFormat == juce::Image::ARGB)
+        blendTracesInto<juce::PixelARGB> (pixels, points, numPoints, strokes, numStrokes, clip);
+    else
+        jassertfalse;
+}
+
 void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
                  juce::Colour colour, juce::Rectangle<int> clip)
 {
-    if (pixels.pixelFormat == juce::Image::RGB)
-        blendTraceInto<juce::PixelRGB> (pixels, points, numPoints, width, colour, clip);
-    else if (pixels.pixelFormat == juce::Image::ARGB)
-        blendTraceInto<juce::PixelARGB> (pixels, points, numPoints, width, colour, clip);
-    else
-        jassertfalse;
+    const Stroke stroke { width, colour };
+    blendTraces (pixels, points, numPoints, &stroke, 1, clip);
 }
 } // namespace quillmere::PolylineRaster

@@ -18,5 +18,16 @@ namespace PolylineRaster
 // touched.
 void blendTrace (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, float width,
                  juce::Colour colour, juce::Rectangle<int> clip);
+
+struct Stroke
+{
+    float width;
+    juce::Colour colour;
+};
+
+// Up to four strokes of one trace, each over the ones before it, as one blendTrace after another
+// would draw them, in one pass over the pixels.
+void blendTraces (juce::Image::BitmapData& pixels, const juce::Point<float>* points, int numPoints, const Stroke* strokes,
+                  int numStrokes, juce::Rectangle<int> clip);
 } // namespace PolylineRaster
 } // namespace quillmere

@@ -178,11 +178,11 @@ void QuillmereOscilloscope::paint (juce::Graphics& g)
         const auto clip = juce::Rectangle<float> (staticLayer.toPixels ({}), staticLayer.toPixels (getLocalBounds().getBottomRight().toFloat()))
                               .getSmallestIntegerContainer();
 
-        // Curved joints and rounded ends, as the framework's stroke would draw them.
-        quillmere::PolylineRaster::blendTrace (pixels, trace.data(), ScopeAnalysis::numPoints, 4.0f * scale,
-                                               SkinPalette::accent.withAlpha (brightness * 0.25f), clip);
-        quillmere::PolylineRaster::blendTrace (pixels, trace.data(), ScopeAnalysis::numPoints, 1.3f * scale,
-                                               SkinPalette::highlight.withAlpha (brightness), clip);
+        // The glow, then the trace over it: curved joints and rounded ends, as the framework's
+        // stroke would draw them.
+        const quillmere::PolylineRaster::Stroke strokes[] = { { 4.0f * scale, SkinPalette::accent.withAlpha (brightness * 0.25f) },
+                                                             { 1.3f * scale, SkinPalette::highlight.withAlpha (brightness) } };
+        quillmere::PolylineRaster::blendTraces (pixels, trace.data(), ScopeAnalysis::numPoints, strokes, 2, clip);
     }
 
     staticLayer.drawPixels (g, frame);

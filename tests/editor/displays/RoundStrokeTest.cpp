@@ -127,6 +127,52 @@ TEST (PolylineRaster, CoversWhatTheCurvedStrokeCovers)
     }
 }
 
+// The scope's glow and trace are blended in one pass; the picture is the one of two passes, bit for
+// bit, over a busy background in both pixel formats, with an opaque trace (which hides the glow
+// wherever it covers a pixel wholly) and a dimmed one.
+TEST (PolylineRaster, StrokesInOnePassEqualOneAfterAnother)
+{
+    const auto points = jaggedTrace();
+
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto scale : { 0.8f, 1.5f })
+            for (const auto alpha : { 1.0f, 0.3f })
+            {
+                std::vector<juce::Point<float>> pixels;
+                for (const auto& point : points)
+                    pixels.push_back (point * scale);
+
+                const quillmere::PolylineRaster::Stroke strokes[] = { { 4.0f * scale, juce::Colour (0x40e7b969) },
+                                                                     { 1.3f * scale, juce::Colour (0xfff5d79a).withAlpha (alpha) } };
+                const juce::Rectangle<int> clip { 10, 0, 190, 200 };
+                const auto background = [format] {
+                    juce::Image image (format, 200, 200, true);
+                    juce::Graphics g (image);
+                    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff102030), 0.0f, 0.0f, juce::Colour (0x80c08040), 200.0f, 170.0f, false));
+                    g.fillAll();
+                    return image;
+                };
+
+                auto onePass = background(), twoPasses = background();
+                {
+                    juce::Image::BitmapData data (onePass, juce::Image::BitmapData::readWrite);
+                    quillmere::PolylineRaster::blendTraces (data, pixels.data(), (int) pixels.size(), strokes, 2, clip);
+                }
+                {
+                    juce::Image::BitmapData data (twoPasses, juce::Image::BitmapData::readWrite);
+                    for (const auto& stroke : strokes)
+                        quillmere::PolylineRaster::blendTrace (data, pixels.data(), (int) pixels.size(), stroke.width, stroke.colour, clip);
+                }
+
+                auto differing = 0;
+                for (int y = 0; y < 200; ++y)
+                    for (int x = 0; x < 200; ++x)
+                        differing += onePass.getPixelAt (x, y) == twoPasses.getPixelAt (x, y) ? 0 : 1;
+
+                EXPECT_EQ (differing, 0) << format << " " << scale << " " << alpha;
+            }
+}
+
 TEST (RoundStroke, DegenerateInputs)
 {
     EXPECT_TRUE (quillmere::strokeRoundPolyline (nullptr, 0, 2.0f, 1.0f).isEmpty());
