@@ -145,6 +145,18 @@ struct RecordingHolder : juce::Component
 {
     juce::ComponentPeer* createNewPeer (int, void*) override { return new RecordingPeer (*this); }
     RecordingPeer& peer() { return *static_cast<RecordingPeer*> (getPeer()); }
+
+    // Holds the panel at the scale, on the desktop, painted whole once.
+    void show (juce::Component& panel, float scale)
+    {
+        setSize (juce::roundToInt (480 * scale), juce::roundToInt (260 * scale));
+        addAndMakeVisible (panel);
+        panel.setTransform (juce::AffineTransform::scale (scale));
+        addToDesktop (0);
+        setVisible (true);
+        repaint();
+        peer().paintDirtyArea();
+    }
 };
 } // namespace
 
@@ -154,13 +166,7 @@ TEST_F (PanelFixture, ARepaintedDisplayLeavesThePanelUnpaintedAtEveryScale)
     for (const auto scale : { 1.0f, 0.8f, 1.5f })
     {
         RecordingHolder holder;
-        holder.setSize (juce::roundToInt (480 * scale), juce::roundToInt (260 * scale));
-        holder.addAndMakeVisible (panel);
-        panel.setTransform (juce::AffineTransform::scale (scale));
-        holder.addToDesktop (0);
-        holder.setVisible (true);
-        holder.repaint();
-        holder.peer().paintDirtyArea();
+        holder.show (panel, scale);
         ASSERT_TRUE (panel.paints > 0 && scope.paints > 0 && eq.paints > 0 && meter.paints > 0) << scale;
 
         const auto panelPaints = panel.paints;
@@ -193,13 +199,7 @@ TEST_F (PanelFixture, TheMeterRepaintsOnlyWhatChangedAndKeepsTheWholePicture)
     for (const auto scale : { 0.8f, 1.5f })
     {
         RecordingHolder holder;
-        holder.setSize (juce::roundToInt (480 * scale), juce::roundToInt (260 * scale));
-        holder.addAndMakeVisible (panel);
-        panel.setTransform (juce::AffineTransform::scale (scale));
-        holder.addToDesktop (0);
-        holder.setVisible (true);
-        holder.repaint();
-        holder.peer().paintDirtyArea();
+        holder.show (panel, scale);
 
         const auto inWindow = [&] (juce::Rectangle<int> area) {
             return holder.getLocalArea (&meter, area.toFloat()).getSmallestIntegerContainer();
