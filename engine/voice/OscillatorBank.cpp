@@ -159,9 +159,7 @@ void OscillatorBank::updateExtraVoices (int index, float amount) noexcept
         st.ratioAmount = amount;
     }
 
-    // Each extra voice weighs `amount` against the stack's 1, so the power before the
-    // normalisation is 1 + K amount².
-    os.extraNorm = 1.0f / std::sqrt (1.0f + extraPowerFactor * amount * amount);
+    os.extraNorm = extraNormFor (amount);
 
     for (int k = 0; k < numUsedExtra; ++k)
     {
@@ -332,7 +330,7 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
         if (fixedMultiplier)
         {
             // Along the samples: the phase before each sample, then the phase after the run.
-            auto* const phases = stepPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
+            auto* const phases = phaseAlongSamples.data() + lane * (size_t) oscillatorlanes::laneRowLength;
             auto* const increments = incrementPerSample.data() + lane * (size_t) oscillatorlanes::laneRowLength;
             std::array<std::uint32_t, maxRunLength> steps;
 
@@ -370,11 +368,7 @@ void OscillatorBank::setMovingExtras (int index, const RunValues& run, int numSa
             const auto width = (size_t) lanes.numLanes;
 
             for (size_t i = 0; i < samples; ++i)
-            {
-                const auto moves = run.unisonAmount[i] > 0.0f;
-                stepPerSample[i * width + lane] = 0;
-                incrementPerSample[i * width + lane] = moves ? (float) (centre * ratio[i]) : held;
-            }
+                incrementPerSample[i * width + lane] = run.unisonAmount[i] > 0.0f ? (float) (centre * ratio[i]) : held;
         }
     }
 }
@@ -516,10 +510,10 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
                                                  [&run] (float a) { return a != run.unisonAmount[0]; });
         const auto way = amountMoves ? (fixedMultiplier ? oscillatorlanes::movingAlongSamples : oscillatorlanes::movingAmount)
                                      : (fixedMultiplier ? oscillatorlanes::heldSteps : oscillatorlanes::perSample);
-        const auto alongSamples = way == oscillatorlanes::heldSteps || way == oscillatorlanes::movingAlongSamples;
 
+        // Without a multiplier the kernels go along the samples.
         const auto index = (int) n;
-        fillLanes (index, extrasHeard, alongSamples && os.waveform != OscillatorWaveform::whiteNoise);
+        fillLanes (index, extrasHeard, fixedMultiplier && os.waveform != OscillatorWaveform::whiteNoise);
         setStackSteps (index, fixedMultiplier);
         auto lanesAmount = -1.0f;
 
@@ -528,10 +522,7 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
             setMovingExtras (index, run, numSamples, fixedMultiplier);
 
             for (size_t i = 0; i < (size_t) numSamples; ++i)
-            {
-                const auto a = run.unisonAmount[i];
-                run.unisonNorm[i] = 1.0f / std::sqrt (1.0f + extraPowerFactor * a * a);
-            }
+                run.unisonNorm[i] = extraNormFor (run.unisonAmount[i]);
         }
 
         // Stretches with and without FM (an LFO may take the index through zero) and, unless the
@@ -564,7 +555,7 @@ void OscillatorBank::render (const VoiceModulation* modulation, const Modulation
                                                         run.fmIndex.data(), start, end };
                 inputs.unisonAmount = run.unisonAmount.data();
                 inputs.unisonNorm = run.unisonNorm.data();
-                inputs.stepPerSample = inputs.phaseAlongSamples = stepPerSample.data();
+                inputs.phaseAlongSamples = phaseAlongSamples.data();
                 inputs.incrementPerSample = inputs.incrementAlongSamples = incrementPerSample.data();
                 kernels->tone[(int) os.waveform][withFm ? 1 : 0][way] (lanes, inputs, run.left.data(), run.right.data());
             }

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 enum class OscillatorWaveform
@@ -147,6 +148,9 @@ private:
     void renderNoise (RunValues& run, int start, int end) noexcept;
 
     void updateExtraVoices (int index, float amount) noexcept;
+    // Each extra voice weighs `amount` against the stack's 1, so the power before the
+    // normalisation is 1 + K amount².
+    float extraNormFor (float amount) const noexcept { return 1.0f / std::sqrt (1.0f + extraPowerFactor * amount * amount); }
 
     std::array<OscillatorState, numOscillators> state {};
     std::array<OscillatorSetup, numOscillators> setup {};
@@ -175,8 +179,9 @@ private:
     int centreLane = -1;     // the centre's lane, or -1
     int firstExtraLane = 0;  // the extra voices' lanes follow in the order of usedExtraSlots
     bool extrasInLanes = false;
-    // The kernels' per-sample tables of a moving unison amount, in either of their layouts.
-    alignas (64) std::array<std::uint32_t, oscillatorlanes::tableSize> stepPerSample {};
+    // The kernels' tables of a moving unison amount: the extra voices' phases along the samples
+    // (without a multiplier), and their increments in either layout.
+    alignas (64) std::array<std::uint32_t, oscillatorlanes::tableSize> phaseAlongSamples {};
     alignas (64) std::array<float, oscillatorlanes::tableSize> incrementPerSample {};
 
     juce::Random noiseRandom;

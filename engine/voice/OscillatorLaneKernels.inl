@@ -188,30 +188,14 @@ void render (LaneBlock& b, const StretchInputs& in, float* left, float* right)
                 const auto weight = select (extra, amount, load (b.mixShare + o)) * norm;
                 gainLeft = gainLeft * (1.0f - maxF (position, VF {})) * weight;
                 gainRight = gainRight * (1.0f + minF (position, VF {})) * weight;
-                // The extra voices' steps come per sample, the others' hold.
+                // The extra voices' increments come per sample, the others' hold; an amount of 0
+                // holds the extra voices.
                 const auto row = i * b.numLanes + o;
-
-                if (in.multiplier == nullptr)
-                {
-                    dt = select (extra, load (in.incrementPerSample + row), load (b.fixedDt + o));
-                    step = (VU) (((VI) loadU (in.stepPerSample + row) & extra) | ((VI) loadU (b.fixedStep + o) & ~extra));
-                }
-                else
-                {
-                    // An amount of 0 holds the extra voices.
-                    const auto moves = loadI (b.advance + o) & ((amount > 0.0f) | ~extra);
-                    const auto increment = select (extra, load (in.incrementPerSample + row), load (b.increment + o));
-                    dt = minF (maxF (in.multiplier[i] * increment, splat (0.000001f)), splat (0.45f));
-                    step = (VU) (__builtin_convertvector (dt * turnsPerUnit, VI) & moves);
-                }
-
+                const auto moves = loadI (b.advance + o) & ((amount > 0.0f) | ~extra);
+                const auto increment = select (extra, load (in.incrementPerSample + row), load (b.increment + o));
+                dt = minF (maxF (in.multiplier[i] * increment, splat (0.000001f)), splat (0.45f));
+                step = (VU) (__builtin_convertvector (dt * turnsPerUnit, VI) & moves);
                 inverseDt = 1.0f / dt;
-            }
-            else if (in.multiplier == nullptr)
-            {
-                dt = load (b.fixedDt + o);
-                inverseDt = load (b.fixedInverseDt + o);
-                step = loadU (b.fixedStep + o);
             }
             else
             {

@@ -37,7 +37,8 @@ struct LaneBlock
     int numLanes = 0; // in use, a whole number of vectors
 };
 
-// Per-sample inputs of a stretch of samples. `multiplier` is null when every sample's is 1.
+// Per-sample inputs of a stretch of samples. `multiplier` is null when every sample's is 1: the
+// ways along the samples take that case, the ways per sample a multiplier.
 struct StretchInputs
 {
     const float* multiplier = nullptr;
@@ -45,12 +46,10 @@ struct StretchInputs
     int start = 0;
     int end = 0;
     // With a moving unison amount: the clamped amount and the power normalisation of each sample,
-    // and the extra voices' step and clamped increment per sample (without a multiplier) or their
-    // increment per sample (with one), in rows of numLanes from sample 0 (the other lanes' entries
-    // are not read).
+    // and (with a multiplier) the extra voices' increment per sample, in rows of numLanes from
+    // sample 0 (the other lanes' entries are not read).
     const float* unisonAmount = nullptr;
     const float* unisonNorm = nullptr;
-    const std::uint32_t* stepPerSample = nullptr;
     const float* incrementPerSample = nullptr;
     // With a moving unison amount and no multiplier, along the samples: the extra voices' phases
     // before each sample and their clamped increments, in rows of laneRowLength per lane from
@@ -63,9 +62,9 @@ struct StretchInputs
 // are written, not added to) and every moving phase advanced by its step.
 using RenderFunction = void (*) (LaneBlock& block, const StretchInputs& inputs, float* left, float* right);
 
-// The ways through a stretch: lane by lane per sample, with or without a multiplier; the same with
-// a moving unison amount; and sample vectors lane by lane for steps that hold through the stretch,
-// or that only the unison amount moves.
+// The ways through a stretch: lane by lane per sample, with a multiplier; the same with a moving
+// unison amount; and sample vectors lane by lane for steps that hold through the stretch, or that
+// only the unison amount moves.
 enum Way
 {
     perSample = 0,

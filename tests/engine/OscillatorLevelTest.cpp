@@ -278,17 +278,12 @@ TEST (OscillatorLanes, EveryInstructionSetRendersAlike)
     {
         for (int fm = 0; fm < 2; ++fm)
         {
-            for (int variant = 0; variant < 8; ++variant)
+            for (int way = perSample; way <= movingAlongSamples; ++way)
             {
-                // Each way with and without a multiplier; the ways along the samples only without.
-                const auto fixed = variant % 2 == 0;
-                const auto way = variant / 2;
-
-                if (way >= heldSteps && ! fixed)
-                    continue;
-
+                // The ways per sample with a multiplier, the ways along the samples without.
+                const auto fixed = way >= heldSteps;
                 const StretchInputs inputs { fixed ? nullptr : multiplier.data(), fmIndex.data(), 0, 64, amount.data(),
-                                             norm.data(), steps.data(), increments.data(), steps.data(), increments.data() };
+                                             norm.data(), increments.data(), steps.data(), increments.data() };
                 auto reference = block;
                 std::array<float, 64> referenceLeft {}, referenceRight {};
                 choice.sets[0]->tone[waveform][fm][way] (reference, inputs, referenceLeft.data(), referenceRight.data());
