@@ -56,7 +56,7 @@ void QuillmereSynthAudioProcessor::prepareToPlay (double sampleRate, int samples
         if (auto* voice = dynamic_cast<BasicVoice*> (synth.getVoice (i)))
             voice->prepareVoice (sampleRate, samplesPerBlock);
 
-    synth.prepareVoiceLanes (std::max (16, samplesPerBlock));
+    synth.prepareVoiceLanes();
 
     stepSequencer.setSampleRate (sampleRate);
     effectChain.prepareEffects (sampleRate, samplesPerBlock, getTotalNumOutputChannels());

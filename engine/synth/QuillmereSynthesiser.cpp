@@ -193,11 +193,18 @@ juce::SynthesiserVoice* QuillmereSynthesiser::findVoiceToSteal (juce::Synthesise
     return top != nullptr ? top : low;
 }
 
-void QuillmereSynthesiser::prepareVoiceLanes (int maxChunkSize)
+void QuillmereSynthesiser::prepareVoiceLanes()
 {
+    // Room for the longest chunk any prepared voice renders.
+    auto maxChunkSize = 1;
+
+    for (auto* voice : voices)
+        if (auto* basic = dynamic_cast<BasicVoice*> (voice))
+            maxChunkSize = std::max (maxChunkSize, basic->getMaxChunkSize());
+
     envelopeWorkspace.prepare (maxVoices, maxChunkSize);
     filterWorkspace.prepare (maxVoices, maxChunkSize);
-    laneChunkSize = std::max (1, maxChunkSize);
+    laneChunkSize = maxChunkSize;
 }
 
 void QuillmereSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)

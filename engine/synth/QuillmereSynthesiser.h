@@ -35,9 +35,9 @@ public:
 
     int getPlayMode() const noexcept;
 
-    // Room for running the voices' envelopes and filters together, for chunks of up to maxChunkSize samples;
-    // called before playback.
-    void prepareVoiceLanes (int maxChunkSize);
+    // Room for running the voices' envelopes and filters together, for the chunks of the voices;
+    // called after the voices are prepared, before playback.
+    void prepareVoiceLanes();
 
     // Mono and Legato always play on voice 0.
     void startMonoVoice (int midiChannel, int midiNoteNumber, float velocity, bool glideFromLast, bool retrigger);

@@ -4,15 +4,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// The stages both envelope modes go through, numbered as the lane kernels read them.
-enum class EnvelopeStage : int
-{
-    idle,
-    attack,
-    decay,
-    sustain,
-    release
-};
 
 // The framework's linear ADSR (juce::ADSR), computed the same way in the same precisions, with its
 // stage, level and rates open to the lane kernels.
@@ -76,10 +67,8 @@ public:
     void copyFromLane (const voicelanes::EnvelopeLanes& lanes, int set, int lane) noexcept;
 
 private:
-    // The attack aims at 1.3 and switches to the decay at 1.0; a decay or release ends within
-    // this of its target.
-    static constexpr double attackTarget = 1.3;
-    static constexpr float stageThreshold = 0.0001f;
+    static constexpr double attackTarget = voicelanes::envelopeAttackTarget;
+    static constexpr float stageThreshold = voicelanes::envelopeStageThreshold;
 
     using AnalogState = EnvelopeStage;
 

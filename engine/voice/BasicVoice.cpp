@@ -491,7 +491,6 @@ void BasicVoice::prepareChunk (int numOutputChannels, int numSamples)
     chunkHasNote = getCurrentlyPlayingNote() >= 0;
     chunkRequested = numSamples;
     chunkRendered = 0;
-    chunkChannels = numOutputChannels;
 
     if (! chunkHasNote)
         return;
@@ -619,7 +618,7 @@ int BasicVoice::getChunkLaneGroup() const noexcept
 void BasicVoice::filterChunk() noexcept
 {
     if (chunkHasNote)
-        filter.process (scratchBuffer, chunkChannels >= 2 ? 2 : 1, chunkRendered);
+        filter.process (scratchBuffer, chunkRendered);
 }
 
 void BasicVoice::renderChunkEnd (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)

@@ -72,7 +72,6 @@ public:
     int getChunkLaneGroup() const noexcept;
     VoiceFilter& getFilter() noexcept { return filter; }
     juce::AudioBuffer<float>& getChunkSignal() noexcept { return scratchBuffer; }
-    int getChunkLength() const noexcept { return chunkRendered; }
 
     // Makes noise, drift and the extra voices' start phases repeatable (tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept;
@@ -160,7 +159,7 @@ private:
     CallSettings chunkSettings;
     EnvelopeWorkspace envelopeWorkspace;
     bool chunkHasNote = false, chunkWasActive = false;
-    int chunkRequested = 0, chunkRendered = 0, chunkChannels = 0;
+    int chunkRequested = 0, chunkRendered = 0;
 
     std::array<float, 2> lastOutput {};
     std::array<float, 2> tailValue {};

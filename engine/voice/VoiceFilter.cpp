@@ -105,7 +105,7 @@ int VoiceFilter::getLaneGroup() const noexcept
     return enabled ? (character * numFilterModes + mode) * 2 + (fat > 0.0f ? 1 : 0) : -1;
 }
 
-void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept
+void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numSamples) noexcept
 {
     if (! enabled)
     {
@@ -118,9 +118,6 @@ void VoiceFilter::process (juce::AudioBuffer<float>& signal, int numChannels, in
     auto* self = this;
     auto* signalPointer = &signal;
     processTogether (&self, &signalPointer, 1, numSamples, ownWorkspace);
-
-    // Both channels are filtered: in mono the second carries nothing of use.
-    juce::ignoreUnused (numChannels);
 }
 
 void VoiceFilter::Workspace::prepare (int maxVoices, int maxChunkSize)

@@ -64,10 +64,10 @@ public:
     void computeSample (int i, float filterEnvelope, float envelopeAmountOffset, float cutoffOffset,
                         float resonanceOffset) noexcept;
 
-    // Filters the first numSamples of the chunk's dry signal in place (numChannels 1 or 2), with
-    // the cutoffs and resonances computeSample stored. When the filter is off the signal passes
-    // unchanged.
-    void process (juce::AudioBuffer<float>& signal, int numChannels, int numSamples) noexcept;
+    // Filters the first numSamples of the chunk's dry signal in place (both channels: in mono the
+    // second carries nothing of use), with the cutoffs and resonances computeSample stored. When
+    // the filter is off the signal passes unchanged.
+    void process (juce::AudioBuffer<float>& signal, int numSamples) noexcept;
 
     float getCutoff (int i) const noexcept { return cutoffPerSample[(size_t) i]; }
     float getResonance (int i) const noexcept { return resonancePerSample[(size_t) i]; }

@@ -155,7 +155,7 @@ struct LadderLanes
         if constexpr (isAcid)
             S = (S - highPass) * (1.0f - highPassCoefficient);
 
-        const auto u = fastTanhLanes (clampLanes ((x - feedback * S) * inputGain, -3.0f, 3.0f)) * (1.0f / 0.7f);
+        const auto u = fastTanhLanes ((x - feedback * S) * inputGain) * (1.0f / 0.7f);
 
         auto v = (u - s[0]) * G1;
         const auto y1 = s[0] + v;
@@ -238,8 +238,7 @@ struct VintageLanes
     VF stage (VF x, int i) noexcept
     {
         const auto hp = (x - feedback[i] * s1[i] - s2[i]) * normaliser[i];
-        const auto v = clampLanes ((hp * g + s1[i]) * 0.35f, -3.0f, 3.0f);
-        const auto bp = fastTanhLanes (v) * (1.0f / 0.35f);
+        const auto bp = fastTanhLanes ((hp * g + s1[i]) * 0.35f) * (1.0f / 0.35f);
         s1[i] = 2.0f * bp - s1[i];
         const auto t = bp * g;
         const auto lp = t + s2[i];
@@ -575,8 +574,10 @@ enum class Modes
 template <Modes modes>
 inline EnvelopeStep stepEnvelopes (VF level, VI stage, VI analog, VF attack, VF decay, VF release, VF sustain) noexcept
 {
-    constexpr std::int32_t idle = 0, attacking = 1, decaying = 2, sustaining = 3, releasing = 4;
-    constexpr float stageThreshold = 0.0001f;
+    constexpr auto idle = (std::int32_t) EnvelopeStage::idle, attacking = (std::int32_t) EnvelopeStage::attack,
+                   decaying = (std::int32_t) EnvelopeStage::decay, sustaining = (std::int32_t) EnvelopeStage::sustain,
+                   releasing = (std::int32_t) EnvelopeStage::release;
+    constexpr auto stageThreshold = voicelanes::envelopeStageThreshold;
     const VF one = splat (1.0f), zero {};
     const VI isIdle = stage == idle, isAttack = stage == attacking, isDecay = stage == decaying,
              isSustain = stage == sustaining;
@@ -621,7 +622,7 @@ inline EnvelopeStep stepEnvelopes (VF level, VI stage, VI analog, VF attack, VF 
         // The analog mode: exponential segments; the attack's distance to its target in double.
         using V = Vectors<width>;
         const V::D wideLevel = __builtin_convertvector (level, V::D);
-        const V::D distance = 1.3 - wideLevel;
+        const V::D distance = voicelanes::envelopeAttackTarget - wideLevel;
         auto analogAttack = level + __builtin_convertvector (distance, VF) * attack;
         const VI analogAttackEnds = analogAttack >= 1.0f;
         analogAttack = selectF (analogAttackEnds, one, analogAttack);
@@ -671,7 +672,7 @@ VI runEnvelopes (const EnvelopeChunk& c, size_t at, VF* level, VI* stage, const 
         store (c.gains + offset, output[1] * velocityGain);
 
         length = selectI (running, splatI (i + 1), length);
-        running &= stage[1] != 0;
+        running &= stage[1] != (std::int32_t) EnvelopeStage::idle;
 
         if (! anyLane (running))
             break;
@@ -705,7 +706,9 @@ void renderEnvelopes (const EnvelopeChunk& c) noexcept
         VI length {};
 
         // Both envelopes of every lane held at their sustain: so they stay through the chunk.
-        if (! anyLane ((stage[0] != 3) | (stage[1] != 3)))
+        constexpr auto sustaining = (std::int32_t) EnvelopeStage::sustain;
+
+        if (! anyLane ((stage[0] != sustaining) | (stage[1] != sustaining)))
         {
             level[0] = sustain[0];
             level[1] = sustain[1];

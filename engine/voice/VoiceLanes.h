@@ -9,8 +9,23 @@
 // (voice v's left in lane 2v, its right in 2v + 1): the oversampler up, the drive and the
 // character at twice the rate, the oversampler down, the latency-rounding delay and "Clean" at the
 // voice's rate. The envelopes have one voice per lane.
+// The stages both envelope modes go through, numbered as the lane kernels read them.
+enum class EnvelopeStage : int
+{
+    idle,
+    attack,
+    decay,
+    sustain,
+    release
+};
+
 namespace voicelanes
 {
+// The analog envelope's attack aims at 1.3 and switches to the decay at 1.0; a decay or release
+// ends within this of its target.
+constexpr double envelopeAttackTarget = 1.3;
+constexpr float envelopeStageThreshold = 0.0001f;
+
 constexpr int maxVoices = 16;
 constexpr int maxLanes = 2 * maxVoices;
 

@@ -42,7 +42,7 @@ struct FilterRig
                     scratch.setSample (ch, i, input[t]);
             }
 
-            filter.process (scratch, 2, n);
+            filter.process (scratch, n);
 
             for (int i = 0; i < n; ++i)
                 output[start + (size_t) i] = scratch.getSample (0, i);
@@ -382,7 +382,7 @@ TEST (VoiceFilter, MonoFiltersTheFirstChannelAlike)
         signal.setSample (1, i, 0.25f);
     }
 
-    filter.process (signal, 1, chunkSize);
+    filter.process (signal, chunkSize);
 
     for (int i = 0; i < chunkSize; ++i)
         EXPECT_EQ (signal.getSample (0, i), expected[(size_t) i]);

@@ -197,7 +197,7 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsAlone)
 
                 group[index] = &together[index];
                 signals[index] = &togetherSignal[index];
-                alone[index].process (aloneSignal[index], 2, chunk);
+                alone[index].process (aloneSignal[index], chunk);
             }
 
             VoiceFilter::processTogether (group.data(), signals.data(), voices, chunk, workspace);
