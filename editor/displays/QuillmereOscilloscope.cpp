@@ -1,6 +1,7 @@
 #include "editor/displays/QuillmereOscilloscope.h"
 
 #include "editor/displays/DisplayParameters.h"
+#include "editor/displays/PolylineRaster.h"
 #include "editor/look/EditorFont.h"
 #include "editor/look/Skins.h"
 #include "engine/QuillmereSynthAudioProcessor.h"

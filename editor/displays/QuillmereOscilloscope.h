@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/displays/PolylineRaster.h"
 #include "editor/displays/ScopeAnalysis.h"
 #include "editor/displays/StaticLayer.h"
 
