@@ -577,13 +577,14 @@ void BasicVoice::renderPreparedChunks (BasicVoice* const* voices, int count, int
         }
         else
         {
-            // A lane no voice uses holds a silent linear sustain, which lets a chunk of held notes
-            // take the kernels' shortcut.
+            // A lane no voice uses holds a silent sustain, which lets a chunk of held notes take
+            // the kernels' shortcut. It takes the first voice's mode (a silent sustain is the same
+            // in both), so that voices all of one mode run only that mode's arithmetic.
             for (size_t s = 0; s < 2; ++s)
             {
                 lanes.level[s][v] = lanes.attack[s][v] = lanes.decay[s][v] = lanes.release[s][v] = lanes.sustain[s][v] = 0.0f;
                 lanes.stage[s][v] = (std::int32_t) EnvelopeStage::sustain;
-                lanes.analog[s][v] = 0;
+                lanes.analog[s][v] = numPlaying > 0 ? lanes.analog[s][0] : 0;
             }
 
             lanes.velocityGain[v] = 0.0f;
